@@ -1,6 +1,5 @@
 #include "app/program_join.h"
 #include "platform/app_paths.h"
-#include "platform/child_processes.h"
 #include "platform/free_memory.h"
 #include "platform/settings_store.h"
 #include "platform/single_instance.h"
@@ -17,9 +16,6 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("z80corvantis"));
     QApplication::setQuitOnLastWindowClosed(false);   // the main window ends the program
-    // What a program it starts leaves behind comes to it, to be ended or reaped.
-    platform::adopt_orphans();
-    const platform::AdoptedReaper reaper;
 
     platform::SingleInstance instance;
     if (!instance.acquire()) return 0;   // another instance runs: end without a word

@@ -9,6 +9,7 @@
 #include "core/machine.h"
 #include "debug/debug_tools_join.h"
 #include "disasm/disassembler_join.h"
+#include "platform/app_paths.h"
 #include "platform/dialog_service.h"
 #include "platform/settings_store.h"
 #include "services/autostart/auto_start_join.h"
@@ -62,6 +63,7 @@ Program::Program(platform::SettingsStore& settings, platform::DialogService& dia
     m->windows = std::make_unique<shell::WindowRegistry>(ctx.window_open);
     m->holders = std::make_unique<shell::WindowHolders>(*m->windows);
     ctx.file_holders = m->holders.get();
+    ctx.reaper_program = platform::reaper_program_path();
     m->run = std::make_unique<shell::RunControl>(ctx);
     m->wheel = std::make_unique<shell::WheelHook>(settings);
     m->window = std::make_unique<shell::MainWindow>(ctx, *m->run, *m->windows, *m->wheel);

@@ -170,7 +170,7 @@ shell::WrittenFiles AssemblerEditorWindow::run_tasm(const QString& program,
     m_progress->raise();
     m_ctx.pacer.yield();
     const OutsideRun run =
-        run_outside_assembler(program, m_tasm_options.trimmed(), bytes,
+        run_outside_assembler(m_ctx.reaper_program, program, m_tasm_options.trimmed(), bytes,
                               m_ctx.settings.get_setting_long("TASM time-out (unit 100ms)", 100));
     m_progress->hide();
     m_source->set_editing_enabled(true);

@@ -16,8 +16,7 @@
 #include <algorithm>
 
 #include <csignal>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace asmedit {
@@ -32,40 +31,35 @@ std::optional<std::string> read_bytes(const QString& path, const shell::FileBoun
     return std::move(*r.value);
 }
 
-// Ends, at every end (a normal one, the time-out, any way out), whatever the program
-// started and left running: its process group, every process descended from it, and
-// one that left its group and session, which came to this program as its subreaper.
+// The reaper, still running at the time-out or on any way out, is asked to stop: it
+// ends all the program started, then itself. One that has not ended in a few seconds is
+// killed.
 struct RunEnd {
     QProcess& p;
-    pid_t pid = 0;               // the program's, and its group's
-    std::vector<pid_t> before;   // this program's children before the run
-    std::optional<platform::WaitedChild> waited;
-    void started()
-    {
-        pid = static_cast<pid_t>(p.processId());
-        if (pid > 0) waited.emplace(pid);
-    }
     void end()
     {
-        if (pid <= 0) return;
-        // Once its QProcess has reaped it, its number may be another process's.
-        const bool runs = p.state() != QProcess::NotRunning;
-        platform::end_descendants(runs ? pid : 0, before);
-        ::kill(-pid, SIGKILL);
-        if (runs) {
-            p.kill();
-            p.waitForFinished(1000);
-        }
-        waited.reset();
-        pid = 0;
+        if (p.state() == QProcess::NotRunning) return;
+        p.terminate();
+        if (p.waitForFinished(5000)) return;
+        p.kill();
+        p.waitForFinished(1000);
     }
     ~RunEnd() { end(); }
 };
 
+// Why the reaper could not start the program, in the words QProcess had for it when it
+// started the program itself.
+QString not_started_text(const platform::ReaperStartFailure& why)
+{
+    if (why.call == platform::ReaperStartFailure::Call::exec)
+        return QStringLiteral("execvp: ") + qt_error_string(why.error);
+    return QStringLiteral("Resource error (fork failure): %1").arg(qt_error_string(why.error));
+}
+
 }   // namespace
 
-OutsideRun run_outside_assembler(const QString& program, const QString& options,
-                                 std::string_view source, int timeout_units)
+OutsideRun run_outside_assembler(const QString& reaper, const QString& program,
+                                 const QString& options, std::string_view source, int timeout_units)
 {
     OutsideRun run;
     QTemporaryDir work;
@@ -78,19 +72,26 @@ OutsideRun run_outside_assembler(const QString& program, const QString& options,
         run.message = QStringLiteral("The work copy could not be written: ") + run.work_source;
         return run;
     }
+    if (!QFileInfo(reaper).isExecutable()) {
+        run.message =
+            QStringLiteral("The helper that runs it, ") + reaper + QStringLiteral(", is missing.");
+        return run;
+    }
+    // The reaper starts the program, in a session of its own, with the arguments as they
+    // are, and ends all of it at every end.
     QProcess p;
-    p.setProgram(program);
-    p.setArguments(QProcess::splitCommand(options) << run.work_source);
+    p.setProgram(reaper);
+    p.setArguments(QStringList{program} << QProcess::splitCommand(options) << run.work_source);
     p.setWorkingDirectory(QFileInfo(program).absolutePath());   // what it keeps beside itself
     p.setProcessChannelMode(QProcess::ForwardedChannels);
-    // A session of its own, so that what it starts is ended with it: the group's id is
-    // the program's.
-    p.setChildProcessModifier([] { ::setsid(); });
-    // What it leaves when it ends comes to this program, to be found and ended.
-    platform::adopt_orphans();
-    RunEnd ends{p, 0, platform::children_of(::getpid()), std::nullopt};
+    // This program's end, whatever ends it, asks the reaper to stop.
+    const pid_t self = ::getpid();
+    p.setChildProcessModifier([self] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM, 0, 0, 0);
+        if (::getppid() != self) ::_exit(platform::reaper_stopped);   // ended meanwhile
+    });
+    RunEnd ends{p};
     p.start();
-    ends.started();
     if (!p.waitForStarted(5000)) {
         run.message = p.errorString();
         return run;
@@ -99,6 +100,11 @@ OutsideRun run_outside_assembler(const QString& program, const QString& options,
     for (int i = 0; i < timeout_units && !finished; ++i)
         finished = p.waitForFinished(100) || p.state() == QProcess::NotRunning;
     ends.end();
+    if (p.exitStatus() == QProcess::NormalExit)
+        if (const auto why = platform::reaper_start_failure(p.exitCode())) {
+            run.message = not_started_text(*why);
+            return run;
+        }
     if (!finished) {
         run.state = OutsideRun::State::timed_out;
         return run;
@@ -150,9 +156,8 @@ std::vector<std::string> remove_stale_outside_outputs(const shell::AssemblyBasis
     const assembler::KeptFiles kept_off = shell::kept_files(kept);
     for (const QString& path : shell::assembler_output_paths(basis)) {
         const std::string name = shell::byte_path(platform::name_of(path));
-        struct stat st {};
         if (!assembler::kept_file(kept_off, basis.reached.folder(), name)
-            && ::fstatat(basis.reached.folder().fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            && !platform::look_at_output(basis.reached.folder(), name).nothing)
             left << path;
     }
     return told;
@@ -173,8 +178,7 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, shell::AssemblyBasis 
         return shell::byte_path(platform::name_of(path));
     };
     const auto exists = [&](const QString& path) {
-        struct stat st {};
-        return folder && ::fstatat(folder->fd(), file_name(path).c_str(), &st, 0) == 0;
+        return folder && !platform::look_at_output(*folder, file_name(path)).nothing;
     };
     // A file a window holds is taken off the deletions, and so is never written by a
     // run whose outputs go.

@@ -30,12 +30,14 @@ struct OutsideRun {
     QString message;   // why it could not be started
 };
 
-// Runs the program in its own folder, in a session of its own, and waits at most
-// `timeout_units` x 100 ms; a program still running then is killed. At every end every
-// process it started and left running is ended (platform::end_descendants), before its
-// outputs are read. The temporary folder is gone on return.
-OutsideRun run_outside_assembler(const QString& program, const QString& options,
-                                 std::string_view source, int timeout_units);
+// Runs the program in its own folder, in a session of its own, under the reaper
+// `reaper` (platform/child_processes.h), and waits at most `timeout_units` x 100 ms; a
+// program still running then is killed. At every end, and when this program ends, every
+// process it started and left running is ended by the reaper, before its outputs are
+// read; nothing else of this program's is touched. The temporary folder is gone on return.
+OutsideRun run_outside_assembler(const QString& reaper, const QString& program,
+                                 const QString& options, std::string_view source,
+                                 int timeout_units);
 
 // The listing as the source's folder keeps it: every line ended by CR LF, and the
 // copy's path (exact case) replaced by the listing's own path.

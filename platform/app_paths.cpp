@@ -1,7 +1,9 @@
 #include "platform/app_paths.h"
 
+#include "platform/child_processes.h"
 #include "platform/path_walk.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -23,6 +25,11 @@ QString data_folder_path()
     // Each missing folder is made within the one above as the walk reached it.
     if (!make_folders(QFile::encodeName(path).toStdString(), 0777)) return {};
     return path + '/';
+}
+
+QString reaper_program_path()
+{
+    return QCoreApplication::applicationDirPath() + '/' + QLatin1String(reaper_file_name);
 }
 
 }   // namespace platform

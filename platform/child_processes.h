@@ -1,59 +1,35 @@
 #pragma once
 
-#include <QObject>
-
 #include <sys/types.h>
+#include <optional>
 #include <vector>
 
-class QSocketNotifier;
-
-// The processes the program starts, and what they leave behind. The program makes
-// itself the subreaper of its children's processes: one whose parent ends comes to the
-// program rather than to the system's first process, so that what a program the user
-// named has started, even in a session of its own, can still be found and ended.
+// The processes a process started. The program adopts none: what the outside assembler
+// starts runs under a reaper of the program's own (z80corvantis-reaper,
+// app/reaper_main.cpp), the subreaper of all of it, which ends it all with the run.
 namespace platform {
 
-// Makes the program the subreaper, once for its whole run; false where the system
-// refuses it (what its children leave then goes to the system as before).
-bool adopt_orphans();
+// The processes whose parent is `pid`: the children of each of its threads, read from
+// /proc (none without it).
+std::vector<pid_t> child_processes(pid_t pid);
 
-// The processes whose parent is `pid`, read from /proc (none without it).
-std::vector<pid_t> children_of(pid_t pid);
+// The reaper's file name, beside the program's own executable.
+inline constexpr const char* reaper_file_name = "z80corvantis-reaper";
 
-// A child a QProcess of the program waits on itself, for as long as this lives: the
-// reaping of adopted processes leaves it to its QProcess.
-class WaitedChild {
-public:
-    explicit WaitedChild(pid_t pid);
-    ~WaitedChild();
-    WaitedChild(const WaitedChild&) = delete;
-    WaitedChild& operator=(const WaitedChild&) = delete;
+// The reaper's exit status: what it ran ended by itself (whatever its own status), or it
+// was asked to stop (SIGTERM, SIGINT, SIGHUP, SIGQUIT: the time-out, the program's end), or
+// it could not start it (reaper_not_started).
+inline constexpr int reaper_ended = 0;
+inline constexpr int reaper_stopped = 1;
 
-private:
-    pid_t m_pid;
+// Why the reaper could not start what it was to run: the call that failed (its own fork,
+// or the program's exec) and its errno.
+struct ReaperStartFailure {
+    enum class Call { fork, exec };
+    Call call;
+    int error;
 };
-
-// Ends every process descended from `root`, a child the caller waits on itself (not
-// reaped here; it may have ended already), and every child the program adopted since
-// `before` (its children then) was taken, with their descendants: each is stopped
-// before its children are looked for, so none can start another unseen, then all are
-// killed, and those that come to the program are reaped, waiting at most a second. A
-// process of another user cannot be ended.
-void end_descendants(pid_t root, const std::vector<pid_t>& before);
-
-// Reaps every ended child of the program in a session other than its own (the
-// processes it adopts) but those a WaitedChild names.
-void reap_adopted();
-
-// Reaps the adopted children as they end, for as long as it lives (one, in the
-// program's main thread).
-class AdoptedReaper : public QObject {
-public:
-    explicit AdoptedReaper(QObject* parent = nullptr);
-    ~AdoptedReaper() override;
-
-private:
-    QSocketNotifier* m_notifier = nullptr;
-};
+int reaper_not_started(ReaperStartFailure why);
+std::optional<ReaperStartFailure> reaper_start_failure(int status);
 
 }   // namespace platform

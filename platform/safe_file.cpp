@@ -523,6 +523,16 @@ OutputLook look_at_output(const std::filesystem::path& target)
     return look;
 }
 
+OutputLook look_at_output(const FileHandle& folder, const std::string& name)
+{
+    OutputLook look;
+    const std::optional<WalkEnd> at = entry_in(folder, {}, name, &look.refusal);
+    if (!at) return look;
+    look.nothing = !at->exists;
+    look.refusal = output_refusal(*at);
+    return look;
+}
+
 bool nothing_at(const std::filesystem::path& path)
 {
     return look_at_output(path).nothing;

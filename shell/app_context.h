@@ -125,6 +125,9 @@ struct AppContext {
     platform::DialogService& dialogs;
     Pacer& pacer;
     QString data_folder;   // ends in "/"
+    // What the outside assembler runs under (platform/child_processes.h): the reaper
+    // beside the program's executable; a test names the one its build made.
+    QString reaper_program{};
     WindowOpen window_open{};
     PortDevices port_devices{};   // shared with the peripheral devices window
     Services services{};

@@ -3,6 +3,7 @@
 #include "platform/child_processes.h"
 #include "shell/files/file_access.h"
 #include "tests/support/process_runs.h"
+#include "tests/support/reaper_program.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,13 +14,21 @@
 #include <chrono>
 #include <thread>
 
+#include <csignal>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 using asmedit::OutsideRun;
 using platform::MsgStyle;
+
+QString reaper()
+{
+    return corvantis_test::reaper_program();
+}
 
 QString stub()
 {
@@ -39,8 +48,8 @@ TEST(OutsideAssembler, CleanAndFailedRunsBringTheirOutputsBack)
         {"-80 -b clean", true, 0}, {"-80 -b errors", true, 2}, {"  -80   nolisting ", false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
-        const OutsideRun r =
-            asmedit::run_outside_assembler(stub(), QString::fromLatin1(c.options), "\tNOP\r\n", 50);
+        const OutsideRun r = asmedit::run_outside_assembler(
+            reaper(), stub(), QString::fromLatin1(c.options), "\tNOP\r\n", 50);
         ASSERT_EQ(r.state, OutsideRun::State::finished) << r.message.toStdString();
         EXPECT_EQ(r.obj, std::optional<std::string>("\x3E\x05"));
         ASSERT_EQ(r.listing.has_value(), c.listing);
@@ -91,8 +100,8 @@ TEST(OutsideAssembler, EveryProcessItStartedIsEndedAtEveryEnd)
         SCOPED_TRACE(c.mode);
         QElapsedTimer t;
         t.start();
-        const OutsideRun r =
-            asmedit::run_outside_assembler(copy, QString::fromLatin1(c.mode), "x", c.time_out);
+        const OutsideRun r = asmedit::run_outside_assembler(
+            reaper(), copy, QString::fromLatin1(c.mode), "x", c.time_out);
         EXPECT_EQ(r.state, c.state) << r.message.toStdString();
         EXPECT_LT(t.elapsed(), 5000);
         EXPECT_EQ(r.listing.has_value(), c.state == OutsideRun::State::finished);
@@ -107,9 +116,10 @@ TEST(OutsideAssembler, EveryProcessItStartedIsEndedAtEveryEnd)
                 << "the process it started runs on";
             EXPECT_FALSE(QFile::exists(left + QStringLiteral(".txt")));
         }
-        EXPECT_TRUE(platform::children_of(::getpid()).empty()) << "a child is left unreaped";
+        EXPECT_TRUE(platform::child_processes(::getpid()).empty()) << "a child is left unreaped";
     }
-    const OutsideRun none = asmedit::run_outside_assembler(stub(), QStringLiteral("clean"), "x", 0);
+    const OutsideRun none =
+        asmedit::run_outside_assembler(reaper(), stub(), QStringLiteral("clean"), "x", 0);
     EXPECT_EQ(none.state, OutsideRun::State::timed_out);   // no wait at all
 }
 
@@ -119,13 +129,79 @@ TEST(OutsideAssembler, RunsFromAPathWithBlanksAndReportsAMissingProgram)
     const QString copy = dir.filePath(QStringLiteral("my tools/stub assembler"));
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("my tools"))));
     ASSERT_TRUE(QFile::copy(stub(), copy));
-    const OutsideRun r = asmedit::run_outside_assembler(copy, QStringLiteral("clean"), "x", 50);
+    const OutsideRun r =
+        asmedit::run_outside_assembler(reaper(), copy, QStringLiteral("clean"), "x", 50);
     EXPECT_EQ(r.state, OutsideRun::State::finished) << r.message.toStdString();
     EXPECT_TRUE(r.listing.has_value());
-    const OutsideRun missing =
-        asmedit::run_outside_assembler(dir.filePath(QStringLiteral("none")), QString(), "x", 50);
-    EXPECT_EQ(missing.state, OutsideRun::State::not_started);
-    EXPECT_FALSE(missing.message.isEmpty());
+    // What the box says after "TASM could not be started.", for each program that is not
+    // one: the call that failed and why.
+    const QString plain = dir.filePath(QStringLiteral("my tools/not executable"));
+    ASSERT_TRUE(QFile::copy(stub(), plain));
+    ASSERT_TRUE(QFile::setPermissions(plain, QFile::ReadOwner | QFile::WriteOwner));
+    const QString no_reaper = dir.filePath(QStringLiteral("no reaper"));
+    struct Case {
+        QString program;
+        std::string message;
+        QString reaper = corvantis_test::reaper_program();
+    };
+    const Case cases[] = {
+        {dir.filePath(QStringLiteral("none")), "execvp: No such file or directory"},
+        {plain, "execvp: Permission denied"},
+        {dir.filePath(QStringLiteral("my tools")), "execvp: Permission denied"},
+        {dir.filePath(QStringLiteral("no folder/stub")), "chdir: No such file or directory"},
+        {copy, "The helper that runs it, " + no_reaper.toStdString() + ", is missing.", no_reaper},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        QElapsedTimer t;
+        t.start();
+        const OutsideRun none =
+            asmedit::run_outside_assembler(c.reaper, c.program, QString(), "x", 50);
+        EXPECT_EQ(none.state, OutsideRun::State::not_started);
+        EXPECT_EQ(none.message.toStdString(), c.message);
+        EXPECT_LT(t.elapsed(), 2000) << "the time-out was waited for";
+    }
+    EXPECT_TRUE(platform::child_processes(::getpid()).empty()) << "a child is left unreaped";
+}
+
+// The program itself adopts nothing: what it starts is its own, and a run ends only what
+// the run started.
+TEST(OutsideAssembler, LeavesTheProgramNoSubreaper)
+{
+    const OutsideRun r =
+        asmedit::run_outside_assembler(reaper(), stub(), QStringLiteral("clean"), "x", 50);
+    EXPECT_EQ(r.state, OutsideRun::State::finished) << r.message.toStdString();
+    int subreaper = -1;
+    ASSERT_EQ(::prctl(PR_GET_CHILD_SUBREAPER, &subreaper, 0, 0, 0), 0);
+    EXPECT_EQ(subreaper, 0);
+}
+
+// The program killed during a run left the outside assembler and what it started running
+// on, the run's time-out never to come: the program's end ends them.
+TEST(OutsideAssembler, TheProgramsEndEndsTheRun)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("stub"));
+    ASSERT_TRUE(QFile::copy(stub(), copy)) << copy.toStdString();
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        asmedit::run_outside_assembler(reaper(), copy, QStringLiteral("orphan"), "x", 600);
+        ::_exit(0);
+    }
+    QFile f(dir.filePath(QStringLiteral("orphan.pid")));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!f.exists() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool written = f.open(QIODevice::ReadOnly);
+    ::kill(program, SIGKILL);
+    ::waitpid(program, nullptr, 0);
+    ASSERT_TRUE(written) << "the stand-in's process left no " << f.fileName().toStdString();
+    const pid_t left = static_cast<pid_t>(f.readAll().trimmed().toLong());
+    ASSERT_GT(left, 0);
+    EXPECT_TRUE(ends_within(left, std::chrono::milliseconds(800)))
+        << "the process it started outlived the program";
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("orphan.txt"))));
 }
 
 TEST(OutsideAssembler, ListingTextAndErrorCount)

@@ -6,6 +6,7 @@
 #include "shell/windows/window_holders.h"
 #include "shell/windows/window_registry.h"
 #include "tests/support/fake_pacer.h"
+#include "tests/support/reaper_program.h"
 #include "tests/support/scripted_dialog_service.h"
 
 #include <QTemporaryDir>
@@ -14,7 +15,8 @@
 // The program's context built of test doubles, as a window or a model gets it:
 // settings and data in a private temporary folder (never the user's), scripted
 // boxes, the pacer of the test's choice (virtual time by default), the registry of the
-// open windows and the files they hold. A fixture derives from it, or a test makes one.
+// open windows and the files they hold, the outside assembler's reaper as the build made
+// it. A fixture derives from it, or a test makes one.
 template <class PacerType = FakePacer>
 struct TestContext {
     QTemporaryDir dir;
@@ -28,7 +30,11 @@ struct TestContext {
     shell::WindowRegistry windows{ctx.window_open};
     shell::WindowHolders holders{windows};
 
-    TestContext() { ctx.file_holders = &holders; }
+    TestContext()
+    {
+        ctx.file_holders = &holders;
+        ctx.reaper_program = corvantis_test::reaper_program();
+    }
 
     QString path(const QString& name) const { return dir.filePath(name); }
 };

@@ -37,7 +37,7 @@ struct ModuleFixture : testing::Test, TestContext<> {
         reinterpret_cast<void (*)()>(library.resolve("test_module_clear"))();
         QDir().mkpath(folder);
         for (const char* name : {"A", "B", "C", "ReadOnly", "Thrower", "Driver", "Resetter",
-                                 "Changer", "InitResetter", "None"})
+                                 "Changer", "InitResetter", "Starter", "None"})
             write_manifest(folder + QStringLiteral("/test-%1.module").arg(QLatin1String(name)),
                            QStringLiteral("Test.") + QLatin1String(name));
         ctx.services.steps.modules = &modules;

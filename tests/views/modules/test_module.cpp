@@ -4,9 +4,12 @@
 //   Driver    objectrefresh: setmem, z80nmi   Resetter objectrefresh: z80reset twice
 //   Changer   writeio: leaves 99h in data     None     is never made
 //   InitResetter  objectinit: z80reset twice
+//   Starter   objectinit: runs the shell command a test gave (test_module_command), as
+//             a module's system("helper &") does
 //   any other: all five calls
 #include "views/module_abi.h"
 
+#include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -15,6 +18,7 @@
 namespace {
 
 std::string g_log;
+std::string g_command;
 std::map<std::pair<std::string, int>, int> g_answers;
 
 enum { id_init, id_refresh, id_readio, id_writeio, id_term };
@@ -60,6 +64,9 @@ int32_t invoke(corvantis_module* m, int32_t id, int32_t* args, int32_t nargs)
     } else if (id == id_init && o.name == "InitResetter") {
         s->z80reset(s->host);
         s->z80reset(s->host);
+    } else if (id == id_init && o.name == "Starter") {
+        const int status = std::system(g_command.c_str());
+        log(o, "system=" + std::to_string(status));
     } else if (id == id_writeio && o.name == "Changer") {
         args[1] = 0x99;
     } else if (id == id_refresh && o.name == "Driver") {
@@ -114,6 +121,11 @@ __attribute__((visibility("default"))) void test_module_clear()
 {
     g_log.clear();
     g_answers.clear();
+}
+
+__attribute__((visibility("default"))) void test_module_command(const char* command)
+{
+    g_command = command;
 }
 
 __attribute__((visibility("default"))) void test_module_answer(const char* name, int port,
