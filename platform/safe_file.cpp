@@ -367,12 +367,14 @@ bool open_to_others(const std::vector<WayFolder>& way, std::size_t bound)
     return false;
 }
 
-// Whether someone other than the user or root could have put another folder in the place
-// of the folder at `place` (a folder no kept number tells apart): a folder on the way to
-// it is open to them.
-bool another_could_replace(const std::vector<WayFolder>& way, const ChangedPlace& place)
+// Whether someone other than the user or root could have put a folder of theirs in the
+// place of the user's own folder `was` at `place` (a folder no kept number tells apart): a
+// folder on the way to it is open to them. Another user's folder put in the place of
+// another folder of theirs gives them nothing they did not have.
+bool another_could_replace(const std::vector<WayFolder>& way, const ChangedPlace& place,
+                           const WayFolder& was)
 {
-    return open_to_others(way, place.in_folder ? *place.in_folder + 1 : 1);
+    return is_own(was.owner) && open_to_others(way, place.in_folder ? *place.in_folder + 1 : 1);
 }
 
 // Whether someone other than the user or root could have made the change at `place`,
@@ -394,8 +396,9 @@ bool another_could_change(const WalkEnd& at, const std::vector<WayFolder>& way,
 
 // The first place where the way the walk `at` made differs from the way held, in the
 // order met; none where every folder and link is as it was. A folder no kept number
-// tells apart is taken as it was where only the user or root could have replaced it (or
-// `agreed`: the user agreed to the way as it stood a moment ago).
+// tells apart is taken as it was where only the user or root could have put another in
+// the place of the user's own (or `agreed`: the user agreed to the way as it stood a
+// moment ago).
 std::optional<ChangedPlace> changed_place(const WalkEnd& at, const FileIdentity& held, bool agreed)
 {
     const std::vector<WayStep> now = steps_of(at.way, at.links);
@@ -406,7 +409,7 @@ std::optional<ChangedPlace> changed_place(const WalkEnd& at, const FileIdentity&
         if (same) continue;
         ChangedPlace place = change_at(now, at.way, was, held.folders, i, same.other());
         if (same.other()) return place;
-        if (!agreed && another_could_replace(at.way, place)) return place;
+        if (!agreed && another_could_replace(at.way, place, *was[i].folder)) return place;
     }
     if (now.size() == was.size()) return std::nullopt;
     return change_at(now, at.way, was, held.folders, n, true);

@@ -344,7 +344,9 @@ bool write_file(const QString& path, const QByteArray& bytes)
 // What stands at the window's file's name is its own file only while it is the file the
 // window last read or wrote, as it had it: a hand-over of the name leaves the window's
 // text to it alone. The same bytes in another file, other bytes in the same file, and
-// nothing at all are not; nor is a file the window no longer knows as its own.
+// nothing at all are not; nor is a file the window no longer knows as its own; nor one
+// made again within its clock tick with its number and birth time, which nothing kept
+// tells from it, holding other bytes.
 TEST(WindowFile, ItsOwnFileAtANameIsTheFileAsItLastHadIt)
 {
     QTemporaryDir dir;
@@ -352,7 +354,7 @@ TEST(WindowFile, ItsOwnFileAtANameIsTheFileAsItLastHadIt)
     const QString p = dir.filePath(QStringLiteral("own.asm"));
     const std::string path = QFile::encodeName(p).toStdString();
     const QByteArray own = "\tNOP\r\n";
-    enum class Then { nothing, rewritten, another_file, removed, replaced_unread };
+    enum class Then { nothing, rewritten, another_file, removed, replaced_unread, made_again };
     struct Case {
         const char* what;
         Then then;
@@ -364,6 +366,7 @@ TEST(WindowFile, ItsOwnFileAtANameIsTheFileAsItLastHadIt)
         {"another file of the same bytes and time", Then::another_file, false},
         {"removed", Then::removed, false},
         {"a command's file at its name not taken", Then::replaced_unread, false},
+        {"another file made again within its tick, with its number", Then::made_again, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -403,7 +406,20 @@ TEST(WindowFile, ItsOwnFileAtANameIsTheFileAsItLastHadIt)
         }
         case Then::removed: ASSERT_TRUE(QFile::remove(p)); break;
         case Then::replaced_unread: f.replaced_unread(); break;
+        case Then::made_again: {
+            const platform::FileId was = f.identity()->file;
+            ASSERT_TRUE(QFile::remove(p));
+            ASSERT_TRUE(write_file(p, "\tRET\r\n"));
+            const timespec times[2] = {st.st_mtim, st.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+            const platform::FileId made = platform::file_id_at(AT_FDCWD, path);
+            platform::set_file_id_seam([was, made](platform::FileId& id) {
+                if (id.device == made.device && id.inode == made.inode) id = was;
+            });
+            break;
         }
+        }
+        const corvantis_test::NoBirthTimesEnd seam_ends;
         EXPECT_EQ(f.own_file_at(platform::reach(path, platform::LastPart::keep), "own.asm", {}),
                   c.own);
     }

@@ -194,16 +194,17 @@ TEST(FileIdentity, AnEntryMadeAgainWithTheRemovedOnesNumberIsAnother)
 
 // Made again within one clock tick, an entry given the removed one's number has its
 // birth time too, the tick being the birth time's grain: nothing kept from before tells
-// it from the removed one. A link is still told apart by its text; a file or a folder
-// cannot be, so a number kept from before says it cannot tell, never that it is the
-// same.
-TEST(FileIdentity, AnEntryMadeAgainWithinATickWithTheRemovedOnesNumberIsNeverTheSame)
+// it from the removed one. A link is still told apart by its text (one with the same text
+// at the same place leads where the removed one led); a file or a folder is not, which is
+// why a number kept from before only ever says "another": a window compares what its file
+// holds, and a command holds what it wrote.
+TEST(FileIdentity, AnEntryMadeAgainWithinATickWithTheRemovedOnesNumberIsToldOnlyByItsText)
 {
     enum class Kind { file, link, link_same_text, folder };
     struct Row {
         const char* what;
         Kind kind;
-        bool other;   // else: cannot tell
+        bool other;   // else: nothing kept tells it from the removed one
     };
     const Row rows[] = {
         {"a file", Kind::file, false},
@@ -251,15 +252,12 @@ TEST(FileIdentity, AnEntryMadeAgainWithinATickWithTheRemovedOnesNumberIsNeverThe
                         {id_at(dir.path()), "entry"}, now, fs::read_symlink(p).string()},
                     link_was)
                 : platform::is_that_file(now, was);
-        EXPECT_FALSE(same);
         EXPECT_EQ(same.other(), r.other);
-        EXPECT_EQ(same.cannot_tell(), !r.other);
         if (r.kind == Kind::folder) {
-            // Nor are its entries known to be the removed folder's.
+            // Nor are its entries told from the removed folder's.
             const platform::Sameness entry = platform::is_that_file(
                 platform::EntryId{now, "out.obj"}, platform::EntryId{was, "out.obj"});
-            EXPECT_FALSE(entry);
-            EXPECT_TRUE(entry.cannot_tell());
+            EXPECT_FALSE(entry.other());
         }
     }
 }
