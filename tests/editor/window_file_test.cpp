@@ -281,8 +281,8 @@ TEST(WindowFile, KnowsARemovedFileWithoutHoldingItAndTakesNoNewFileWithItsNumber
         bool birth_times;
     };
     const Case cases[] = {{"birth times", true}, {"no birth times", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    corvantis_test::NumberReuseRows reuse;
+    reuse.run_each(cases, [&](const Case& c) {
         corvantis_test::set_no_birth_times(!c.birth_times);
         const corvantis_test::NoBirthTimesEnd seam_ends;
         RealFile files;
@@ -306,10 +306,10 @@ TEST(WindowFile, KnowsARemovedFileWithoutHoldingItAndTakesNoNewFileWithItsNumber
             const std::filesystem::path to = std::filesystem::read_symlink(e.path(), ec);
             EXPECT_NE(to.string(), p.string() + " (deleted)");
         }
-        const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
+        const corvantis_test::NumberReuse back = reuse.bring_back(
             files.dir.path(), st.st_ino,
             [&](const std::filesystem::path& n) { std::ofstream(n, std::ios::binary) << "text"; });
-        if (!back.came_back) GTEST_SKIP() << back.why;
+        if (!back.came_back) return;
         std::filesystem::rename(back.made, p);
         const timespec times[2] = {st.st_mtim, st.st_mtim};
         ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
@@ -320,8 +320,9 @@ TEST(WindowFile, KnowsARemovedFileWithoutHoldingItAndTakesNoNewFileWithItsNumber
         ::close(fd);
         EXPECT_FALSE(same);
         EXPECT_EQ(same.cannot_tell(), !c.birth_times);
-    }
+    });
     corvantis_test::set_no_birth_times(false);
+    reuse.end();
 }
 
 // The marks count with the text that gave way: a mark set since the answer is an edit

@@ -178,25 +178,3 @@ private:
 };
 
 }   // namespace corvantis_test
-
-namespace corvantis_test {
-
-// The rows of a table a test could not run (a number that did not come back), named at
-// the test's end while the other rows still run.
-class RowsNotRun {
-public:
-    void add(const std::string& row, const std::string& why) { m_rows.push_back(row + ": " + why); }
-    // Skips the test, naming the rows, where any could not run: its last statement.
-    void skip_if_any() const
-    {
-        if (m_rows.empty()) return;
-        std::string all;
-        for (const std::string& r : m_rows) all += (all.empty() ? "" : "; ") + r;
-        GTEST_SKIP() << "rows not run: " << all;
-    }
-
-private:
-    std::vector<std::string> m_rows;
-};
-
-}   // namespace corvantis_test

@@ -27,7 +27,17 @@ struct RemovedFile : WritingCommands {
     // The run's logs, beside the removed file.
     enum class Log { none, log_txt, io_txt };
 
-    void run_row(const char* what, const WritingCommand* c, Log log);
+    // A removed number comes back for the rows: as root on an image of the test's own,
+    // where the rows' folders are.
+    corvantis_test::NumberReuseRows reuse;
+    corvantis_test::TempFolder rows_folder;
+    RemovedFile()
+    {
+        folder = shell::qt_path(rows_folder.path().string()) + QStringLiteral("/");
+        options.last_path = folder;
+    }
+
+    void run_row(const WritingCommand* c, Log log);
 };
 
 // The second BASIC editor held notes.txt, unedited; another program removed it, and a
@@ -36,9 +46,8 @@ struct RemovedFile : WritingCommands {
 // as notes.txt. The number comes back (nothing holds the file), but the new file was
 // born later: the window keeps its text, title and Undo through every command, and its
 // next Save makes notes.txt anew with its text.
-void RemovedFile::run_row(const char* what, const WritingCommand* c, Log log)
+void RemovedFile::run_row(const WritingCommand* c, Log log)
 {
-    SCOPED_TRACE(what);
     new_row();
     fs::path was;   // the current folder, for a run's rows
     const QString target = c ? at(QString::fromLatin1(c->target).replace("%1", "prog")) : QString();
@@ -71,23 +80,17 @@ void RemovedFile::run_row(const char* what, const WritingCommand* c, Log log)
     ASSERT_FALSE(second->modified());
     const QByteArray text = second->source_pane()->editor_bytes();
     ASSERT_EQ(read(notes), text);
-    // Another program removes it; the number comes back. Where something else took the
-    // freed number first, the window saves its file anew (nothing stands at the name: no
-    // question) and the removal is tried again.
-    corvantis_test::NumberReuse back;
-    for (int attempt = 0; attempt < 5 && !back.came_back; ++attempt) {
-        if (attempt > 0) {
-            command(*second, editor::cmd::menusave);
-            ASSERT_EQ(read(notes), text);
-        }
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(notes).constData(), &st), 0);
-        ASSERT_TRUE(QFile::remove(notes));
-        back = corvantis_test::bring_number_back(
-            shell::byte_path(row), st.st_ino,
-            [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "probe"; });
+    // Another program removes it; the number comes back.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(notes).constData(), &st), 0);
+    ASSERT_TRUE(QFile::remove(notes));
+    const corvantis_test::NumberReuse back = reuse.bring_back(
+        shell::byte_path(row), st.st_ino,
+        [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "probe"; });
+    if (!back.came_back) {
+        if (!was.empty()) fs::current_path(was);
+        return;
     }
-    if (!back.came_back) GTEST_SKIP() << back.why;
     // The number free again, for the command's first new file.
     fs::remove(back.made);
 
@@ -126,10 +129,12 @@ void RemovedFile::run_row(const char* what, const WritingCommand* c, Log log)
 TEST_F(RemovedFile, AWindowKeepsItsRemovedFilesTextThroughEveryCommandThatWritesANewFile)
 {
     ASSERT_TRUE(assembler && basic && second && interactive && disassembler && log_viewer);
-    for (const WritingCommand& c : writing_commands) run_row(c.what, &c, Log::none);
+    for (const WritingCommand& c : writing_commands)
+        reuse.run(c.what, [&] { run_row(&c, Log::none); });
     EveryEditor::run.select_rate(shell::SimRate::step_by_step);
-    run_row("Start and Stop, log.txt", nullptr, Log::log_txt);
-    run_row("Start and Stop, io.txt", nullptr, Log::io_txt);
+    reuse.run("Start and Stop, log.txt", [&] { run_row(nullptr, Log::log_txt); });
+    reuse.run("Start and Stop, io.txt", [&] { run_row(nullptr, Log::io_txt); });
+    reuse.end();
 }
 
 // The second BASIC editor held old/out.obj, typed and saved; another program moved the
@@ -158,9 +163,7 @@ TEST_F(RemovedFile, AFolderWithTheRemovedFoldersNumberHoldsTheWindowsFileOnlyAtI
         {"Save Memory As, at its path", Cmd::save_memory, "out.obj", false, true},
         {"Assemble, an unsaved edit, at its path", Cmd::assemble, "prog.lst", true, true},
     };
-    corvantis_test::RowsNotRun not_run;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    reuse.run_each(cases, [&](const Case& c) {
         new_row();
         const QString name = QString::fromLatin1(c.name);
         QDir().mkpath(at(QStringLiteral("old")));
@@ -176,12 +179,9 @@ TEST_F(RemovedFile, AFolderWithTheRemovedFoldersNumberHoldsTheWindowsFileOnlyAtI
         ASSERT_EQ(::stat(old.c_str(), &st), 0);
         fs::rename(old / c.name, shell::byte_path(row + QStringLiteral("moved.txt")));
         fs::remove(old);
-        const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
+        const corvantis_test::NumberReuse back = reuse.bring_back(
             shell::byte_path(row), st.st_ino, [](const fs::path& p) { fs::create_directory(p); });
-        if (!back.came_back) {
-            not_run.add(c.what, back.why);
-            continue;
-        }
+        if (!back.came_back) return;
         const QString folder = c.at_its_path ? QStringLiteral("old") : QStringLiteral("other");
         fs::rename(back.made, shell::byte_path(row + folder));
         const QString output = at(folder + QStringLiteral("/") + name);
@@ -206,14 +206,14 @@ TEST_F(RemovedFile, AFolderWithTheRemovedFoldersNumberHoldsTheWindowsFileOnlyAtI
             // Its name's new file, the command's: taken where the edits gave way.
             EXPECT_EQ(second->source_pane()->editor_bytes(), read(held));
             EXPECT_FALSE(second->modified());
-            continue;
+            return;
         }
         EXPECT_EQ(second->source_pane()->editor_bytes(), text);
         EXPECT_TRUE(second->source_pane()->isUndoAvailable());
         EXPECT_EQ(second->modified(), c.unsaved);
         if (c.unsaved) second->source_pane()->undo();
-    }
-    not_run.skip_if_any();
+    });
+    reuse.end();
 }
 
 // Where the file system gives no birth time, a new file given a removed file's number
