@@ -76,10 +76,10 @@ QStringList ShellEditorLink::held_files() const
     return m_ctx.file_holders->held_files();
 }
 
-bool ShellEditorLink::may_replace_files(shell::AnswerToken token, const QStringList& paths,
-                                        const QString& command, const QStringList& appended)
+bool ShellEditorLink::may_replace_files(shell::AnswerToken token,
+                                        const shell::PlannedWrites& writes, const QString& command)
 {
-    return m_ctx.file_holders->may_replace_files(token, paths, command, appended);
+    return m_ctx.file_holders->may_replace_files(token, writes, command);
 }
 
 void ShellEditorLink::file_replaced(const shell::Written& written,

@@ -34,8 +34,8 @@ public:
     bool notices_pending(platform::NoticeGroup load) const override;
     int program_size() const override;
     QStringList held_files() const override;
-    bool may_replace_files(shell::AnswerToken token, const QStringList& paths,
-                           const QString& command, const QStringList& appended = {}) override;
+    bool may_replace_files(shell::AnswerToken token, const shell::PlannedWrites& writes,
+                           const QString& command) override;
     void file_replaced(const shell::Written& written, const platform::ReachedFolder& at,
                        shell::AnswerToken token) override;
     void command_ended(shell::AnswerToken token) override;

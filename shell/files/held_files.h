@@ -33,6 +33,16 @@ struct Written {
 };
 using WrittenFiles = std::vector<Written>;
 
+// A write a command will make: the name it writes, and what it does there (never
+// WriteDoes::refused: a write its writer refuses asks no window).
+struct PlannedWrite {
+    QString path;
+    WriteDoes does;
+};
+using PlannedWrites = std::vector<PlannedWrite>;
+// The names of `writes`.
+QStringList paths_of(const PlannedWrites& writes);
+
 // A window that holds a file by full path, known by its identity.
 class FileHolder {
 public:
@@ -72,15 +82,14 @@ public:
     virtual ~FileHolders() = default;
     // The files the open windows hold, by full path.
     virtual QStringList held_files() const = 0;
-    // Before `command` writes `paths`, each replacing what stands at its name (never
-    // written through a link): each window whose file that changes (its own file, or
-    // a link on its way, stands there) asks over its unsaved edits. A window holding
-    // another hard link to an output is not asked: its file keeps its bytes. The paths
-    // also in `appended` are added to, not replaced, and the question says so. False
-    // when the user keeps the edits: the command then writes nothing. The answers are
-    // the command's own, under `token`.
-    virtual bool may_replace_files(AnswerToken token, const QStringList& paths,
-                                   const QString& command, const QStringList& appended = {}) = 0;
+    // Before `command` makes `writes`, each doing at its name what the plan looked up
+    // (WriteDoes: never written through a link): each window whose file that changes (its
+    // own file, or a link on its way, stands there) asks over its unsaved edits, saying
+    // what the command does there. A window holding another hard link to an output is not
+    // asked: its file keeps its bytes. False when the user keeps the edits: the command
+    // then writes nothing. The answers are the command's own, under `token`.
+    virtual bool may_replace_files(AnswerToken token, const PlannedWrites& writes,
+                                   const QString& command) = 0;
     // `written` was written by the command `token`, within the folder `at` it reached:
     // every window whose file that changed (by identity, never by the path) takes it
     // there, with or without unsaved edits.

@@ -63,15 +63,13 @@ bool asked(FileHolders& holders, platform::DialogService& dialogs, const OutputP
     if (!source_apart(plan, dialogs)) return false;
     // Looked at first, as its writer will walk it: where the command will not write, no
     // window is asked, nothing of theirs is lost, and the write says why.
-    QStringList outputs, appended;
+    PlannedWrites writes;
     for (const QString& o : plan.asked) {
         const WriteDoes does =
             write_does(o, plan.appended.contains(o) ? Writer::append : plan.writer);
-        if (does == WriteDoes::refused) continue;
-        outputs << o;
-        if (does == WriteDoes::adds) appended << o;
+        if (does != WriteDoes::refused) writes.push_back({o, does});
     }
-    return holders.may_replace_files(plan.answers, outputs, plan.command, appended);
+    return holders.may_replace_files(plan.answers, writes, plan.command);
 }
 
 }   // namespace
@@ -140,6 +138,13 @@ bool run_output_plan(FileHolders& holders, platform::DialogService& dialogs,
     end.goes_on = plan.ends_later;
     for (const Written& w : written) hand_over(holders, w, plan.reached, plan.answers);
     return true;
+}
+
+QStringList paths_of(const PlannedWrites& writes)
+{
+    QStringList paths;
+    for (const PlannedWrite& w : writes) paths << w.path;
+    return paths;
 }
 
 void hand_over(FileHolders& holders, const Written& written, const platform::ReachedFolder& at,

@@ -39,20 +39,16 @@ QStringList WindowHolders::held_files() const
     return files;
 }
 
-bool WindowHolders::may_replace_files(AnswerToken token, const QStringList& paths,
-                                      const QString& command, const QStringList& appended)
+bool WindowHolders::may_replace_files(AnswerToken token, const PlannedWrites& writes,
+                                      const QString& command)
 {
-    for (const QString& p : paths) {
+    const QStringList paths = paths_of(writes);
+    for (const PlannedWrite& w : writes) {
         const std::optional<platform::WalkEnd> output =
-            platform::walk_path(byte_path(p), platform::LastPart::keep);
+            platform::walk_path(byte_path(w.path), platform::LastPart::keep);
         if (!output) continue;
-        // What the question says the command does there; nothing at the name is what a
-        // save of the window's own takes for gone.
-        const WriteDoes does = appended.contains(p)                 ? WriteDoes::adds
-                               : platform::nothing_at(byte_path(p)) ? WriteDoes::makes
-                                                                    : WriteDoes::replaces;
-        for (FileHolder* w : holders_of(m_windows, *output))
-            if (!w->may_give_way(command, paths, does, token)) return false;
+        for (FileHolder* h : holders_of(m_windows, *output))
+            if (!h->may_give_way(command, paths, w.does, token)) return false;
     }
     return true;
 }

@@ -12,8 +12,8 @@ class WindowHolders final : public FileHolders {
 public:
     explicit WindowHolders(const WindowRegistry& windows) : m_windows(windows) {}
     QStringList held_files() const override;
-    bool may_replace_files(AnswerToken token, const QStringList& paths, const QString& command,
-                           const QStringList& appended = {}) override;
+    bool may_replace_files(AnswerToken token, const PlannedWrites& writes,
+                           const QString& command) override;
     void file_replaced(const Written& written, const platform::ReachedFolder& at,
                        AnswerToken token) override;
     void command_ended(AnswerToken token) override;

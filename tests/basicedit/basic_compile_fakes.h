@@ -115,10 +115,10 @@ struct FakeBasicShell : NullEditorShell {
         return notices_showing && load.load == static_cast<std::uint64_t>(loads);
     }
     int program_size() const override { return loaded.program_size; }
-    bool may_replace_files(shell::AnswerToken, const QStringList& paths, const QString&,
-                           const QStringList&) override
+    bool may_replace_files(shell::AnswerToken, const shell::PlannedWrites& writes,
+                           const QString&) override
     {
-        asked += paths;
+        asked += shell::paths_of(writes);
         return true;
     }
 };

@@ -23,8 +23,8 @@ struct NullEditorShell : editor::EditorShell {
     bool notices_pending(platform::NoticeGroup) const override { return false; }
     int program_size() const override { return 0; }
     QStringList held_files() const override { return {}; }
-    bool may_replace_files(shell::AnswerToken, const QStringList&, const QString&,
-                           const QStringList&) override
+    bool may_replace_files(shell::AnswerToken, const shell::PlannedWrites&,
+                           const QString&) override
     {
         return true;
     }

@@ -21,10 +21,10 @@ struct RecordingHolders final : shell::FileHolders {
     bool keep_edits = false;   // the answer to every question
     QStringList* steps = nullptr;
     QStringList held_files() const override { return held; }
-    bool may_replace_files(shell::AnswerToken, const QStringList& paths, const QString&,
-                           const QStringList&) override
+    bool may_replace_files(shell::AnswerToken, const shell::PlannedWrites& writes,
+                           const QString&) override
     {
-        *steps << QStringLiteral("ask ") + paths.join(',');
+        *steps << QStringLiteral("ask ") + shell::paths_of(writes).join(',');
         return !keep_edits;
     }
     void file_replaced(const shell::Written& written, const platform::ReachedFolder&,
@@ -180,8 +180,8 @@ struct TokenHolders final : shell::FileHolders {
         return QString(QChar('A' + int(it - seen.begin())));
     }
     QStringList held_files() const override { return {}; }
-    bool may_replace_files(shell::AnswerToken t, const QStringList&, const QString&,
-                           const QStringList&) override
+    bool may_replace_files(shell::AnswerToken t, const shell::PlannedWrites&,
+                           const QString&) override
     {
         steps << QStringLiteral("ask ") + name(t);
         return true;

@@ -228,10 +228,10 @@ struct HandOverHook final : shell::FileHolders {
     std::function<void()> after;
     explicit HandOverHook(shell::FileHolders& w) : windows(w) {}
     QStringList held_files() const override { return windows.held_files(); }
-    bool may_replace_files(shell::AnswerToken token, const QStringList& paths,
-                           const QString& command, const QStringList& appended) override
+    bool may_replace_files(shell::AnswerToken token, const shell::PlannedWrites& writes,
+                           const QString& command) override
     {
-        return windows.may_replace_files(token, paths, command, appended);
+        return windows.may_replace_files(token, writes, command);
     }
     void file_replaced(const shell::Written& written, const platform::ReachedFolder& at,
                        shell::AnswerToken token) override
