@@ -38,6 +38,7 @@ constexpr ShippedDigest shipped_digests[] = {
     {DocKind::topics, "033ebf5816acb333d8bb72b40f431b0cff02213def92a717aba1992c14ce3a46"},
     {DocKind::topics, "04743ccf30170bfbc0801d85c4100c4e2c3234b9797e92bb3a6ed8c6def35f0a"},
     {DocKind::topics, "099616858245b58a65a53e5012fcdb74f09864b0c625a8828142c4ee4d50973f"},
+    {DocKind::topics, "0edc9105ccabcea29a65895270b14db30020cb26625428c19857eb0dd913d221"},
     {DocKind::topics, "12130cce496c4e545e7e861132f52b70164f56d926cb504c69ab60b9fe450b74"},
     {DocKind::topics, "12be1d0ffb9aee79179378b7538203bdf33a2b2b42eca3754e363595958fc2a5"},
     {DocKind::topics, "16e79dbdc14c8773946349c1de126a0f7b8fe8261d1b866289919051f75f25e8"},
