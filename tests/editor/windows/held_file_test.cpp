@@ -513,4 +513,91 @@ TEST_F(EveryEditor, TheChangedElsewhereQuestionNamesWhereTheLinkAtTheNameLeads)
     }
 }
 
+// What the question before a save says is what changed at the name: a link there whose
+// file was removed was asked about as "… has been changed outside this window …", though
+// nothing was there to save over; the link turned into a file (sed -i) was said to lead
+// to itself; and a link made again with the same text to lead where it led. Each says what
+// stands there now, and Cancel writes nothing.
+TEST_F(EveryEditor, TheQuestionBeforeASaveSaysWhatChangedAtTheName)
+{
+    enum class Then { target_removed, link_made_a_file, link_made_again };
+    struct Row {
+        const char* what;
+        Then then;
+    };
+    const Row rows[] = {
+        {"the file the link at the name led to removed", Then::target_removed},
+        {"the link at the name made a file", Then::link_made_a_file},
+        {"the link at the name made again, with its text", Then::link_made_again},
+    };
+    for (const EditorCase& e : every_editor)
+        for (const Row& r : rows) {
+            SCOPED_TRACE(std::string(e.name) + ", " + r.what);
+            editor::SourceFileWindow* w = open_editor(e.form);
+            ASSERT_NE(w, nullptr);
+            const QString real = write(QStringLiteral("real") + e.extension, "10 REM\r\n");
+            const QString p = folder + QStringLiteral("named") + e.extension;
+            QFile::remove(p);
+            ASSERT_TRUE(QFile::link(real, p));
+            open_file(*w, p);
+            QTest::keyClicks(w->source_pane(), "mine ");
+            const std::string name = shell::byte_path(p);
+            switch (r.then) {
+            case Then::target_removed: ASSERT_TRUE(QFile::remove(real)); break;
+            case Then::link_made_a_file: {
+                // As sed -i leaves it: a new file renamed over the link.
+                const QString made = write(QStringLiteral("made.tmp"), "10 REM\r\n");
+                ASSERT_EQ(::rename(shell::byte_path(made).c_str(), name.c_str()), 0);
+                break;
+            }
+            case Then::link_made_again:
+                corvantis_test::wait_past_a_tick();
+                ASSERT_TRUE(QFile::remove(p));
+                ASSERT_TRUE(QFile::link(real, p));
+                break;
+            }
+            const QByteArray in_place = read(p);
+            dialogs.clear_shown();
+            dialogs.script_messages({Answer::cancel});
+            command(*w, editor::cmd::menusave);
+            dialogs.clear_script();
+            const QString named = QDir::toNativeSeparators(p);
+            const QString to = QDir::toNativeSeparators(real);
+            QString asked;
+            switch (r.then) {
+            case Then::target_removed:
+                asked = named + QStringLiteral(" is a link to ") + to
+                        + QStringLiteral(", where no file is now. Save a new file there?");
+                break;
+            case Then::link_made_a_file:
+                asked = named
+                        + QStringLiteral(" is a file now, not the link this window last read or "
+                                         "wrote it through. Save over it?");
+                break;
+            case Then::link_made_again:
+                asked = named + QStringLiteral(" leads to ") + to + QStringLiteral(" through ")
+                        + named
+                        + QStringLiteral(", a link made again since this window last read or "
+                                         "wrote it. Save over the file there?");
+                break;
+            }
+            // A link made again is told by its birth time only where the file system
+            // gives one; where not, the same text at the same place leads where it led,
+            // and nothing is asked.
+            const bool told = r.then != Then::link_made_again
+                              || platform::file_id_at(AT_FDCWD, name).born_known;
+            if (!told) {
+                EXPECT_TRUE(dialogs.messages().isEmpty())
+                    << dialogs.messages().join('|').toStdString();
+                EXPECT_FALSE(w->modified());
+                continue;
+            }
+            ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('|').toStdString();
+            EXPECT_EQ(dialogs.messages()[0], asked + named_file(e, p));
+            EXPECT_EQ(dialogs.shown()[0].style, platform::MsgStyle::yes_no_cancel);
+            EXPECT_EQ(read(p), in_place);
+            EXPECT_TRUE(w->modified());
+        }
+}
+
 }   // namespace
