@@ -40,8 +40,7 @@ void write_output(Assembly& a, const platform::ReachedFolder& at, const KeptFile
 // where the command's save went, or within the folder: never by the folder's path. A
 // source the command wrote is read only while it is the file written.
 std::optional<std::string> read_source(const platform::ReachedFolder& at, const std::string& name,
-                                       const platform::HeldFile& written,
-                                       std::string& bytes)
+                                       const platform::HeldFile& written, std::string& bytes)
 {
     const std::string path = (at.folder_path() / name).string();
     platform::FileRead r =

@@ -235,8 +235,9 @@ void AssemblerEditorWindow::assemble_and_load()
     // Only what this run wrote is loaded: a refused image (its box told why) may leave
     // another file, or another user's, at its name.
     const auto written = [&done](assembler::OutputKind kind) {
-        const auto at = std::find_if(done->written.begin(), done->written.end(),
-                                     [kind](const assembler::AssemblyOutput& o) { return o.kind == kind; });
+        const auto at =
+            std::find_if(done->written.begin(), done->written.end(),
+                         [kind](const assembler::AssemblyOutput& o) { return o.kind == kind; });
         return at == done->written.end() ? nullptr : &*at;
     };
     const assembler::AssemblyOutput* image = written(assembler::OutputKind::image);

@@ -279,9 +279,9 @@ bool SourceFileWindow::take_file(const platform::ReachedFolder& at, const std::s
                                  bool keep_place, Reading reading)
 {
     const platform::SourceEditor::Place place = m_source->place();
-    shell::Result<SourceFileRead> file = source_file_from(
-        platform::read_written(at, name, written, platform::source_read_limit), path,
-        marks_in_file());
+    shell::Result<SourceFileRead> file =
+        source_file_from(platform::read_written(at, name, written, platform::source_read_limit),
+                         path, marks_in_file());
     if (!file) {
         // Another file not read leaves the window's own as it was: only what was not
         // opened is said.
@@ -340,10 +340,10 @@ SourceFileWindow::WriteEnd SourceFileWindow::write_file(const QString& path,
     std::string why;
     platform::WrittenFile written;
     const std::string_view content(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    if (!(first.way ? platform::write_file_safely(shell::byte_path(path), content, &why, &written,
-                                                  *first.way, first.agreed)
-                    : platform::write_file_safely(shell::byte_path(path), content, &why,
-                                                  &written))) {
+    if (!(first.way
+              ? platform::write_file_safely(shell::byte_path(path), content, &why, &written,
+                                            *first.way, first.agreed)
+              : platform::write_file_safely(shell::byte_path(path), content, &why, &written))) {
         // The old file is still there, whole, and the edits stay unsaved.
         const QString text = QStringLiteral("Can not write the file ")
                              + QDir::toNativeSeparators(path) + QStringLiteral(".\r\n")
@@ -362,10 +362,10 @@ SourceFileWindow::WriteEnd SourceFileWindow::write_file(const QString& path,
     // The record is what this window wrote, never a second read of the file, which
     // would take another program's write in between for its own.
     m_source->mark_saved();
-    m_file.wrote(stamp_of(bytes, written.modified_ms),
-                 read_identity(platform::identity_of(written.at.end()), written.file.id(),
-                               written.mode),
-                 marks_in_file() ? marks : platform::SourceMarks{});
+    m_file.wrote(
+        stamp_of(bytes, written.modified_ms),
+        read_identity(platform::identity_of(written.at.end()), written.file.id(), written.mode),
+        marks_in_file() ? marks : platform::SourceMarks{});
     // The folder goes to the command that asked for the save, which holds it only while
     // it runs; the window keeps nothing open (that would keep the medium from being
     // unmounted).
@@ -671,7 +671,6 @@ QString SourceFileWindow::held_file() const
     return untitled() ? QString() : m_file.path();
 }
 
-
 bool SourceFileWindow::may_give_way(const QString& command, const QStringList& outputs,
                                     shell::WriteDoes does, shell::AnswerToken token)
 {
@@ -714,7 +713,8 @@ bool SourceFileWindow::may_give_way(const QString& command, const QStringList& o
 }
 
 void SourceFileWindow::take_replaced_file(const platform::ReachedFolder& at,
-                                          const std::string& name, const platform::HeldFile& written,
+                                          const std::string& name,
+                                          const platform::HeldFile& written,
                                           shell::AnswerToken token)
 {
     // Only this command's answer counts, and its output has now come.

@@ -32,24 +32,26 @@ QString elsewhere_question(const QString& path, const platform::WayNow& now)
     case platform::WayChange::no_link:
         if (now.place == now.leads)
             return named
-                   + QStringLiteral(" is a file now, not the link this window last read or wrote "
-                                    "it through. Save over it?");
+                   + QStringLiteral(
+                       " is a file now, not the link this window last read or wrote "
+                       "it through. Save over it?");
         return place + QStringLiteral(" is no longer the link this window last read or wrote ")
-               + named + QStringLiteral(" through: it now leads to ") + leads
-               + QStringLiteral(". ") + save;
+               + named + QStringLiteral(" through: it now leads to ") + leads + QStringLiteral(". ")
+               + save;
     case platform::WayChange::folder:
         return named + QStringLiteral(" now leads to ") + leads
-               + QStringLiteral(", in another folder than when this window last read or wrote "
-                                "it: ")
+               + QStringLiteral(
+                   ", in another folder than when this window last read or wrote "
+                   "it: ")
                + place
-               + QStringLiteral(" is another folder now (a file system mounted or unmounted "
-                                "there, or another folder put in its place). ")
+               + QStringLiteral(
+                   " is another folder now (a file system mounted or unmounted "
+                   "there, or another folder put in its place). ")
                + save;
     case platform::WayChange::leads_elsewhere: break;
     }
     return named + QStringLiteral(" now leads to ") + leads
-           + QStringLiteral(", not the way it led when this window last read or wrote it. ")
-           + save;
+           + QStringLiteral(", not the way it led when this window last read or wrote it. ") + save;
 }
 
 // The question before the window's own file, on the way it had, is written over where it
@@ -71,8 +73,9 @@ QString changed_question(const WindowFile& file, const QString& path)
                    + QStringLiteral(", where no file is now. Save a new file there?");
     }
     return shell::overwritten_file(path)
-           + QStringLiteral(" has been changed outside this window since it was opened. Save "
-                            "over it?");
+           + QStringLiteral(
+               " has been changed outside this window since it was opened. Save "
+               "over it?");
 }
 
 }   // namespace

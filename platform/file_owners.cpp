@@ -36,10 +36,10 @@ bool has_another_member(gid_t gid, uid_t me)
         for (char** name = g.gr_mem; name && *name; ++name) {
             struct passwd p {};
             const char* n = *name;
-            const bool known = look_up(p, user_buffer, [n](passwd* e, char* b, std::size_t s,
-                                                           passwd** f) {
-                return ::getpwnam_r(n, e, b, s, f);
-            });
+            const bool known =
+                look_up(p, user_buffer, [n](passwd* e, char* b, std::size_t s, passwd** f) {
+                    return ::getpwnam_r(n, e, b, s, f);
+                });
             // A member no user answers to may be anyone.
             if (!known || p.pw_uid != me) return true;
         }

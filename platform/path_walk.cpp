@@ -59,7 +59,8 @@ bool note_folder(std::vector<WayFolder>& way, const FileHandle& folder,
 {
     struct stat st {};
     if (::fstat(folder.fd(), &st) != 0) return false;
-    way.push_back({shown, st.st_uid, st.st_mode, st.st_gid, file_id_of(folder.fd()), std::move(at)});
+    way.push_back(
+        {shown, st.st_uid, st.st_mode, st.st_gid, file_id_of(folder.fd()), std::move(at)});
     return true;
 }
 
@@ -130,8 +131,8 @@ std::optional<FileIdentity> identity_of(const WalkEnd& at)
 {
     std::optional<EntryId> id = entry_id(at.folder, at.name);
     if (!id) return std::nullopt;
-    return FileIdentity{std::move(*id), at.links,          at.way,
-                        at.exists,      file_id_of(at),    at.exists ? at.entry.st_mode & 07777 : 0};
+    return FileIdentity{std::move(*id), at.links,       at.way,
+                        at.exists,      file_id_of(at), at.exists ? at.entry.st_mode & 07777 : 0};
 }
 
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b)

@@ -283,7 +283,8 @@ std::vector<WayStep> steps_of(const std::vector<WayFolder>& folders,
     std::size_t l = 0;
     for (std::size_t f = 0; f < folders.size(); ++f) {
         steps.push_back({&folders[f], nullptr});
-        for (; l < links.size() && links[l].in_folder <= f; ++l) steps.push_back({nullptr, &links[l]});
+        for (; l < links.size() && links[l].in_folder <= f; ++l)
+            steps.push_back({nullptr, &links[l]});
     }
     for (; l < links.size(); ++l) steps.push_back({nullptr, &links[l]});
     return steps;
@@ -389,8 +390,8 @@ bool another_could_change(const WalkEnd& at, const std::vector<WayFolder>& way,
     const std::size_t bound = place.in_folder ? *place.in_folder + 2 : 1;
     if (open_to_others(way, bound)) return true;
     if (!std::all_of(place.owners.begin(), place.owners.end(), is_own)) return true;
-    const bool at_name = place.in_folder && *place.in_folder + 1 == way.size()
-                         && place.shown.filename() == at.name;
+    const bool at_name =
+        place.in_folder && *place.in_folder + 1 == way.size() && place.shown.filename() == at.name;
     return at_name && at.exists && !is_own(at.entry.st_uid);
 }
 

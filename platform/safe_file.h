@@ -96,9 +96,9 @@ bool write_file_safely(const std::filesystem::path& target, std::string_view byt
 enum class WayChange { leads_elsewhere, made_again, no_link, folder };
 struct WayNow {
     enum class End { kept, changed, refused } end = End::kept;
-    std::string why;                   // changed, refused: the reason a write gives
-    std::filesystem::path leads;       // changed, refused: where the name leads now
-    bool exists = false;               // something stands there
+    std::string why;               // changed, refused: the reason a write gives
+    std::filesystem::path leads;   // changed, refused: where the name leads now
+    bool exists = false;           // something stands there
     WayChange change = WayChange::leads_elsewhere;
     std::filesystem::path place;       // changed, refused: the place on the way that changed
     std::optional<FileIdentity> now;   // changed: the way as it stands, for a write agreed to

@@ -80,9 +80,9 @@ struct GeneratedAssembly {
     std::vector<std::string> file_messages;   // outputs not written or not removed, the
                                               // copy refused
     QString image;                            // the image this run wrote, else empty
-    platform::HeldFile image_file;                    // the file it wrote there
-    platform::HeldFile listing_file;                  // the listing it wrote, if any
-    WrittenFiles written;                             // the outputs written, without errors
+    platform::HeldFile image_file;            // the file it wrote there
+    platform::HeldFile listing_file;          // the listing it wrote, if any
+    WrittenFiles written;                     // the outputs written, without errors
     std::vector<assembler::AssemblyOutput> outputs;   // the same, each with its kind
 };
 

@@ -23,8 +23,7 @@ struct NullEditorShell : editor::EditorShell {
     bool notices_pending(platform::NoticeGroup) const override { return false; }
     int program_size() const override { return 0; }
     QStringList held_files() const override { return {}; }
-    bool may_replace_files(shell::AnswerToken, const shell::PlannedWrites&,
-                           const QString&) override
+    bool may_replace_files(shell::AnswerToken, const shell::PlannedWrites&, const QString&) override
     {
         return true;
     }

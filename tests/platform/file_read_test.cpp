@@ -61,59 +61,60 @@ TEST(ReadWritten, OnlyTheFileTheCommandWroteIsRead)
          End::replaced, ""},
     };
     for (const bool birth_times : {true, false})
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SCOPED_TRACE(birth_times ? "birth times" : "no birth times");
-        corvantis_test::set_no_birth_times(!birth_times);
-        const corvantis_test::NoBirthTimesEnd seam_ends;
-        corvantis_test::TempFolder dir;
-        const fs::path out = dir.path() / "prog.asm", secret = dir.path() / "private.asm";
-        std::ofstream(secret, std::ios::binary) << "private";
-        const platform::ReachedFolder at = platform::reach(dir.path(), platform::LastPart::folder);
-        ASSERT_TRUE(at);
-        platform::WrittenFile written;
-        ASSERT_TRUE(platform::write_output_in(at.folder(), dir.path(), "prog.asm", "written",
-                                              nullptr, nullptr, &written));
-        switch (c.after) {
-        case After::nothing: break;
-        case After::appended:
-            std::ofstream(out, std::ios::app | std::ios::binary) << " more";
-            break;
-        case After::link:
-            fs::create_symlink(secret, dir.path() / "link");
-            fs::rename(dir.path() / "link", out);
-            break;
-        case After::renamed_over:
-            std::ofstream(dir.path() / "other", std::ios::binary) << "private";
-            fs::rename(dir.path() / "other", out);
-            break;
-        case After::hard_link:
-            fs::remove(out);
-            fs::create_hard_link(secret, out);
-            break;
-        case After::fifo:
-            fs::remove(out);
-            ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
-            break;
-        case After::removed: fs::remove(out); break;
-        case After::relinked:
-            fs::remove(out);
-            fs::create_symlink(secret, out);
-            break;
-        case After::renumbered: {
-            fs::remove(out);
-            const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
-                dir.path(), written.file.id().inode,
-                [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "private"; });
-            EXPECT_FALSE(back.came_back) << "the number of the file held came back";
-            std::ofstream(out, std::ios::binary) << "private";
-            break;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(birth_times ? "birth times" : "no birth times");
+            corvantis_test::set_no_birth_times(!birth_times);
+            const corvantis_test::NoBirthTimesEnd seam_ends;
+            corvantis_test::TempFolder dir;
+            const fs::path out = dir.path() / "prog.asm", secret = dir.path() / "private.asm";
+            std::ofstream(secret, std::ios::binary) << "private";
+            const platform::ReachedFolder at =
+                platform::reach(dir.path(), platform::LastPart::folder);
+            ASSERT_TRUE(at);
+            platform::WrittenFile written;
+            ASSERT_TRUE(platform::write_output_in(at.folder(), dir.path(), "prog.asm", "written",
+                                                  nullptr, nullptr, &written));
+            switch (c.after) {
+            case After::nothing: break;
+            case After::appended:
+                std::ofstream(out, std::ios::app | std::ios::binary) << " more";
+                break;
+            case After::link:
+                fs::create_symlink(secret, dir.path() / "link");
+                fs::rename(dir.path() / "link", out);
+                break;
+            case After::renamed_over:
+                std::ofstream(dir.path() / "other", std::ios::binary) << "private";
+                fs::rename(dir.path() / "other", out);
+                break;
+            case After::hard_link:
+                fs::remove(out);
+                fs::create_hard_link(secret, out);
+                break;
+            case After::fifo:
+                fs::remove(out);
+                ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
+                break;
+            case After::removed: fs::remove(out); break;
+            case After::relinked:
+                fs::remove(out);
+                fs::create_symlink(secret, out);
+                break;
+            case After::renumbered: {
+                fs::remove(out);
+                const corvantis_test::NumberReuse back = corvantis_test::bring_number_back(
+                    dir.path(), written.file.id().inode,
+                    [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "private"; });
+                EXPECT_FALSE(back.came_back) << "the number of the file held came back";
+                std::ofstream(out, std::ios::binary) << "private";
+                break;
+            }
+            }
+            const platform::FileRead r = platform::read_written(at, "prog.asm", written.file, 1000);
+            EXPECT_EQ(r.end, c.end);
+            EXPECT_EQ(r.bytes, c.bytes);
         }
-        }
-        const platform::FileRead r = platform::read_written(at, "prog.asm", written.file, 1000);
-        EXPECT_EQ(r.end, c.end);
-        EXPECT_EQ(r.bytes, c.bytes);
-    }
 }
 
 // After a command's hand-over the window kept its file without the links on the way to

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/thread_mount_namespace.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -137,12 +139,9 @@ public:
             m_is_mounted = false;
         }
         end_daemon();
-        if (m_outside >= 0) {
-            // Fails where threads started meanwhile share this one's folders: the
-            // namespace then ends with the process.
-            ::setns(m_outside, CLONE_NEWNS);
-            ::close(m_outside);
-        }
+        // Where threads started meanwhile share this one's folders, the namespace ends
+        // with the process.
+        m_namespace.reset();
         if (!m_folder.empty()) {
             std::error_code ignored;
             std::filesystem::remove_all(m_folder, ignored);
@@ -236,10 +235,8 @@ private:
             break;
         case FileSystem::tmpfs: break;
         }
-        m_outside = ::open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
-        if (m_outside < 0 || ::unshare(CLONE_NEWNS) != 0
-            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            m_why = std::string("no mount namespace of this thread's own: ") + std::strerror(errno);
+        if (!m_namespace.emplace().entered()) {
+            m_why = m_namespace->why();
             return;
         }
         // Each tool is started by this thread, so it mounts in this thread's namespace.
@@ -372,7 +369,7 @@ private:
     bool m_made = false, m_is_mounted = false, m_tmpdir_pointed = false;
     std::optional<std::string> m_tmpdir;
     std::string m_why;
-    int m_outside = -1;
+    std::optional<ThreadMountNamespace> m_namespace;
     pid_t m_daemon = -1;
 };
 

@@ -70,8 +70,7 @@ struct FakeShell : editor::EditorShell {
     int program_size() const override { return loaded.program_size; }
     QStringList held;   // the files open in editor windows
     QStringList held_files() const override { return held; }
-    bool may_replace_files(shell::AnswerToken, const shell::PlannedWrites&,
-                           const QString&) override
+    bool may_replace_files(shell::AnswerToken, const shell::PlannedWrites&, const QString&) override
     {
         return true;
     }

@@ -359,8 +359,9 @@ void CommandFolder::run_row(const FolderCommand& c, Moment moment, bool others_l
     dialogs.script_messages({Answer::yes});
     trigger(assembler->action(QString::fromLatin1(asmedit::cmd::menuassemble)));
     dialogs.clear_script();
-    EXPECT_EQ(dialogs.messages().filter(QStringLiteral(" has been changed outside this window")).size(),
-              selected ? 0 : 1)
+    EXPECT_EQ(
+        dialogs.messages().filter(QStringLiteral(" has been changed outside this window")).size(),
+        selected ? 0 : 1)
         << dialogs.messages().join('|').toStdString();
     EXPECT_EQ(folder_state(mine), before) << dialogs.messages().join('|').toStdString();
     const std::map<std::string, FileState> after = folder_state(proj);

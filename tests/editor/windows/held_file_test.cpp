@@ -84,9 +84,9 @@ void RemovedFile::run_row(const WritingCommand* c, Log log)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(notes).constData(), &st), 0);
     ASSERT_TRUE(QFile::remove(notes));
-    const corvantis_test::NumberReuse back = reuse.bring_back(
-        shell::byte_path(row), st.st_ino,
-        [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "probe"; });
+    const corvantis_test::NumberReuse back =
+        reuse.bring_back(shell::byte_path(row), st.st_ino,
+                         [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "probe"; });
     if (!back.came_back) {
         if (!was.empty()) fs::current_path(was);
         return;
@@ -482,50 +482,22 @@ TEST_F(EveryEditor, ASaveTakesTheWayToItsFileAsTheWindowLastHadIt)
     }
 }
 
-// The question before a save over a file changed elsewhere names where the user's own
-// link at the name leads, as the question before a save over a chosen name does.
-TEST_F(EveryEditor, TheChangedElsewhereQuestionNamesWhereTheLinkAtTheNameLeads)
-{
-    for (const EditorCase& e : every_editor) {
-        SCOPED_TRACE(e.name);
-        editor::SourceFileWindow* w = open_editor(e.form);
-        ASSERT_NE(w, nullptr);
-        const QString real = write(QStringLiteral("real") + e.extension, "10 REM\r\n");
-        const QString p = folder + QStringLiteral("named") + e.extension;
-        QFile::remove(p);
-        ASSERT_TRUE(QFile::link(real, p));
-        open_file(*w, p);
-        QTest::keyClicks(w->source_pane(), "mine ");
-        write(QStringLiteral("real") + e.extension, "20 REM\r\n");   // elsewhere
-        dialogs.clear_shown();
-        dialogs.script_messages({Answer::cancel});
-        command(*w, editor::cmd::menusave);
-        dialogs.clear_script();
-        ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('|').toStdString();
-        EXPECT_EQ(dialogs.messages()[0],
-                  QDir::toNativeSeparators(p) + QStringLiteral(" (a link to ")
-                      + QDir::toNativeSeparators(real)
-                      + QStringLiteral(") has been changed outside this window since it was "
-                                       "opened. Save over it?")
-                      + named_file(e, p));
-        EXPECT_EQ(read(real), "20 REM\r\n");
-        EXPECT_TRUE(w->modified());
-    }
-}
-
 // What the question before a save says is what changed at the name: a link there whose
 // file was removed was asked about as "… has been changed outside this window …", though
 // nothing was there to save over; the link turned into a file (sed -i) was said to lead
 // to itself; and a link made again with the same text to lead where it led. Each says what
-// stands there now, and Cancel writes nothing.
+// stands there now, and Cancel writes nothing. The question over a file changed elsewhere
+// names where the user's own link at the name leads, as the question before a save over
+// a chosen name does.
 TEST_F(EveryEditor, TheQuestionBeforeASaveSaysWhatChangedAtTheName)
 {
-    enum class Then { target_removed, link_made_a_file, link_made_again };
+    enum class Then { changed_elsewhere, target_removed, link_made_a_file, link_made_again };
     struct Row {
         const char* what;
         Then then;
     };
     const Row rows[] = {
+        {"the file the link at the name leads to changed elsewhere", Then::changed_elsewhere},
         {"the file the link at the name led to removed", Then::target_removed},
         {"the link at the name made a file", Then::link_made_a_file},
         {"the link at the name made again, with its text", Then::link_made_again},
@@ -543,6 +515,9 @@ TEST_F(EveryEditor, TheQuestionBeforeASaveSaysWhatChangedAtTheName)
             QTest::keyClicks(w->source_pane(), "mine ");
             const std::string name = shell::byte_path(p);
             switch (r.then) {
+            case Then::changed_elsewhere:
+                write(QStringLiteral("real") + e.extension, "20 REM\r\n");
+                break;
             case Then::target_removed: ASSERT_TRUE(QFile::remove(real)); break;
             case Then::link_made_a_file: {
                 // As sed -i leaves it: a new file renamed over the link.
@@ -565,27 +540,35 @@ TEST_F(EveryEditor, TheQuestionBeforeASaveSaysWhatChangedAtTheName)
             const QString to = QDir::toNativeSeparators(real);
             QString asked;
             switch (r.then) {
+            case Then::changed_elsewhere:
+                asked = named + QStringLiteral(" (a link to ") + to
+                        + QStringLiteral(
+                            ") has been changed outside this window since it was "
+                            "opened. Save over it?");
+                break;
             case Then::target_removed:
                 asked = named + QStringLiteral(" is a link to ") + to
                         + QStringLiteral(", where no file is now. Save a new file there?");
                 break;
             case Then::link_made_a_file:
                 asked = named
-                        + QStringLiteral(" is a file now, not the link this window last read or "
-                                         "wrote it through. Save over it?");
+                        + QStringLiteral(
+                            " is a file now, not the link this window last read or "
+                            "wrote it through. Save over it?");
                 break;
             case Then::link_made_again:
                 asked = named + QStringLiteral(" leads to ") + to + QStringLiteral(" through ")
                         + named
-                        + QStringLiteral(", a link made again since this window last read or "
-                                         "wrote it. Save over the file there?");
+                        + QStringLiteral(
+                            ", a link made again since this window last read or "
+                            "wrote it. Save over the file there?");
                 break;
             }
             // A link made again is told by its birth time only where the file system
             // gives one; where not, the same text at the same place leads where it led,
             // and nothing is asked.
-            const bool told = r.then != Then::link_made_again
-                              || platform::file_id_at(AT_FDCWD, name).born_known;
+            const bool told =
+                r.then != Then::link_made_again || platform::file_id_at(AT_FDCWD, name).born_known;
             if (!told) {
                 EXPECT_TRUE(dialogs.messages().isEmpty())
                     << dialogs.messages().join('|').toStdString();
