@@ -1,11 +1,15 @@
 // The real run loop, offscreen, on a program that never ends, stopped by a timer:
 // instructions per second at Ultimate beside the bare core and the batch entry, at
 // Extremely Fast with the register panel following every instruction, and how long
-// a Stop takes to end the run at each rate.
+// a Stop takes to end the run at each rate. And at Ultimate with "Log IN And OUT" on,
+// a program that sends a byte to a port every third instruction: each OUT adds its line
+// to io.txt.
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
 #include <chrono>
 #include <memory>
 
@@ -33,16 +37,24 @@ void load_endless_program(core::Machine& m)
     std::copy(std::begin(program), std::end(program), m.memory.begin());
 }
 
+// loop: INC A / OUT (1),A / JR loop
+void load_port_program(core::Machine& m)
+{
+    const std::uint8_t program[] = {0x3C, 0xD3, 0x01, 0x18, 0xFB};
+    std::copy(std::begin(program), std::end(program), m.memory.begin());
+}
+
 // The program's parts as main() builds them, with scripted boxes.
 struct Program : bench::DesktopParts<> {
-    explicit Program(int unofficial)
+    explicit Program(int unofficial, bool ports = false)
     {
         store.save_setting_long("Tips", 1);
         store.save_setting_long("Enable Unofficial Instructions", unofficial);
         pacer.before_events = [this] { window.paint_if_dirty(); };
         window.load();
         window.show();
-        load_endless_program(m);
+        if (ports) load_port_program(m);
+        else load_endless_program(m);
     }
 
     struct Outcome {
@@ -124,8 +136,23 @@ void BM_RunLoop(benchmark::State& state)
     state.counters["stop_ms"] = o.stop_latency_ms;
 }
 
+// The port lines go to io.txt in the current folder, as the run names it.
+void BM_PortLog(benchmark::State& state)
+{
+    const std::filesystem::path was = std::filesystem::current_path();
+    Program p(0, true);
+    std::filesystem::current_path(p.dir.path().toStdString());
+    p.options.opt_log_io = true;
+    Program::Outcome o;
+    for (auto _ : state) o = p.run_for(6, run_ms);
+    std::filesystem::current_path(was);
+    state.counters["instructions/s"] = o.instructions / o.seconds;
+    state.counters["port_lines/s"] = o.instructions / 3.0 / o.seconds;
+}
+
 }   // namespace
 
+BENCHMARK(BM_PortLog)->Iterations(3)->Unit(benchmark::kMillisecond);
 // Argument: "Enable Unofficial Instructions".
 BENCHMARK(BM_BareCore)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchEntry)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);

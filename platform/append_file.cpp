@@ -76,8 +76,9 @@ int open_for_append(const std::string& path, std::string* why, AppendEnd* end)
     // meanwhile: the walk's handle of it is open, so its number is its own.
     const FileId seen = file_id_of(*at);
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || !same_now(file_id_of(fd), seen)
-        || opened.st_nlink > 1 || !same_now(file_id_at(at->folder.fd(), at->name), seen)) {
+    const FileId now = file_id_of(fd, &opened);
+    if (!now || !S_ISREG(opened.st_mode) || !same_now(now, seen) || opened.st_nlink > 1
+        || !same_now(file_id_at(at->folder.fd(), at->name), seen)) {
         ::close(fd);
         return refuse(shown + " changed while it was opened; it was not written.");
     }

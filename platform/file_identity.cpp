@@ -1,5 +1,8 @@
 #include "platform/file_identity.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -22,7 +25,8 @@ constexpr long fuse_magic = 0x65735546;
 constexpr long msdos_magic = 0x4d44;
 constexpr long exfat_magic = 0x2011BAB0;
 
-bool keeps_numbers(int fd)
+// Whether the file system of the file open as `fd` keeps its numbers.
+bool asked_keeps_numbers(int fd)
 {
     struct statfs fs {};
     if (::fstatfs(fd, &fs) != 0) return true;
@@ -30,14 +34,61 @@ bool keeps_numbers(int fd)
     return type != fuse_magic && type != msdos_magic && type != exfat_magic;
 }
 
-}   // namespace
+// The system's mount id that is never given to another mount (Linux 6.8 on).
+constexpr unsigned statx_mnt_id_unique = 0x4000U;
 
-FileId file_id_of(int fd)
+// The answer of each mount, by its unique id: a mount's file system never changes, and
+// asking the file system (statfs sums its free space) costs more than the look itself.
+// Where the system names no unique id, it is asked each time, through `name` in `dirfd`
+// (empty: `dirfd` itself), which `sx` looked at.
+bool keeps_numbers(const struct statx& sx, int dirfd, const std::string& name)
 {
-    if (fd < 0) return {};
+    const auto ask = [dirfd, &name] {
+        if (name.empty()) return asked_keeps_numbers(dirfd);
+        // A mount at the name is another file system than the folder's.
+        const int fd = ::openat(dirfd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return true;
+        const bool kept = asked_keeps_numbers(fd);
+        ::close(fd);
+        return kept;
+    };
+    if ((sx.stx_mask & statx_mnt_id_unique) == 0) return ask();
+    // A walk meets one mount many times in a row; a unique id is never stale.
+    thread_local std::uint64_t last_mount = 0;
+    thread_local bool last_kept = true;
+    if (last_mount != 0 && last_mount == sx.stx_mnt_id) return last_kept;
+    const auto remember = [&sx](bool kept) {
+        last_mount = sx.stx_mnt_id;
+        last_kept = kept;
+        return kept;
+    };
+    static std::mutex lock;
+    static std::unordered_map<std::uint64_t, bool> mounts;
+    {
+        const std::lock_guard<std::mutex> held(lock);
+        if (const auto it = mounts.find(sx.stx_mnt_id); it != mounts.end())
+            return remember(it->second);
+    }
+    const bool kept = ask();
+    const std::lock_guard<std::mutex> held(lock);
+    if (mounts.size() > 4096) mounts.clear();   // mounts come and go over a long session
+    mounts.emplace(sx.stx_mnt_id, kept);
+    return remember(kept);
+}
+
+timespec time_of(const struct statx_timestamp& t)
+{
+    return {static_cast<time_t>(t.tv_sec), static_cast<long>(t.tv_nsec)};
+}
+
+// The entry `name` of `dirfd` (empty: `dirfd` itself) as statx looks at it, a link there
+// not followed; `st` as file_id_of says.
+FileId id_at(int dirfd, const std::string& name, struct stat* st)
+{
     struct statx sx {};
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_INO | STATX_BTIME, &sx) != 0)
-        return {};
+    const unsigned mask = STATX_BASIC_STATS | STATX_BTIME | statx_mnt_id_unique;
+    const int flags = (name.empty() ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW) | AT_STATX_SYNC_AS_STAT;
+    if (::statx(dirfd, name.c_str(), flags, mask, &sx) != 0) return {};
     FileId id;
     id.device = static_cast<std::uint64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor));
     id.inode = sx.stx_ino;
@@ -46,20 +97,40 @@ FileId file_id_of(int fd)
         id.born_s = sx.stx_btime.tv_sec;
         id.born_ns = sx.stx_btime.tv_nsec;
     }
-    id.numbers_kept = keeps_numbers(fd);
+    id.numbers_kept = keeps_numbers(sx, dirfd, name);
     id.known = true;
+    if (st) {
+        *st = {};
+        st->st_dev = static_cast<dev_t>(id.device);
+        st->st_ino = sx.stx_ino;
+        st->st_mode = sx.stx_mode;
+        st->st_nlink = sx.stx_nlink;
+        st->st_uid = sx.stx_uid;
+        st->st_gid = sx.stx_gid;
+        st->st_rdev = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
+        st->st_size = static_cast<off_t>(sx.stx_size);
+        st->st_blksize = static_cast<blksize_t>(sx.stx_blksize);
+        st->st_blocks = static_cast<blkcnt_t>(sx.stx_blocks);
+        st->st_atim = time_of(sx.stx_atime);
+        st->st_mtim = time_of(sx.stx_mtime);
+        st->st_ctim = time_of(sx.stx_ctime);
+    }
     if (const auto& seam = id_seam()) seam(id);
     return id;
+}
+
+}   // namespace
+
+FileId file_id_of(int fd, struct stat* st)
+{
+    if (fd < 0) return {};
+    return id_at(fd, {}, st);
 }
 
 FileId file_id_at(int folder, const std::string& name)
 {
     if ((folder < 0 && folder != AT_FDCWD) || name.empty()) return {};
-    // Its own handle: a mount at the name is another file system than the folder's.
-    const int fd = ::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    const FileId id = file_id_of(fd);
-    if (fd >= 0) ::close(fd);
-    return id;
+    return id_at(folder, name, nullptr);
 }
 
 FileId file_id_of_path(const std::string& path)

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // What a file, a link or a folder is, without holding it open: its device, its inode
@@ -32,8 +33,9 @@ struct FileId {
 };
 
 // The file open as `fd` (any mode, O_PATH too, a link's own handle included); an empty
-// id when it cannot be looked at.
-FileId file_id_of(int fd);
+// id when it cannot be looked at. `st`, when given, receives what stat() would say of it,
+// from the same look.
+FileId file_id_of(int fd, struct stat* st = nullptr);
 // The entry `name` of the open folder `folder` (AT_FDCWD: the current folder), a link
 // there not followed; an empty id when nothing can be looked at there.
 FileId file_id_at(int folder, const std::string& name);

@@ -49,14 +49,14 @@ FileRead read_bounded(int folder, const std::string& name, std::int64_t limit, b
     const int fd =
         ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0) return refused(errno);
-    if (::fstat(fd, &st) != 0) {
+    r.file = file_id_of(fd, &st);
+    if (!r.file) {
         r.error = errno;
         ::close(fd);
         return r;
     }
     r.size = st.st_size;
     r.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    r.file = file_id_of(fd);
     r.mode = st.st_mode & 07777;
     // Another file renamed over it between the look and the open.
     if (expected && !is_file(st, r.file)) {

@@ -58,9 +58,9 @@ bool note_folder(std::vector<WayFolder>& way, const FileHandle& folder,
                  const std::filesystem::path& shown, EntryId at = {})
 {
     struct stat st {};
-    if (::fstat(folder.fd(), &st) != 0) return false;
-    way.push_back(
-        {shown, st.st_uid, st.st_mode, st.st_gid, file_id_of(folder.fd()), std::move(at)});
+    FileId id = file_id_of(folder.fd(), &st);
+    if (!id) return false;
+    way.push_back({shown, st.st_uid, st.st_mode, st.st_gid, std::move(id), std::move(at)});
     return true;
 }
 
@@ -102,7 +102,7 @@ FileId HeldFile::id() const
 FileId file_id_of(const WalkEnd& at)
 {
     if (!at.exists || !at.entry_handle) return {};
-    return file_id_of(at.entry_handle.fd());
+    return at.entry_file ? at.entry_file : file_id_of(at.entry_handle.fd());
 }
 
 std::optional<EntryId> entry_id(const FileHandle& folder, const std::string& name)
@@ -206,16 +206,17 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
         }
         FileHandle entry(::openat(at.folder.fd(), part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat st {};
+        FileId entry_id;
         if (!entry) {
             // A missing last part is a new file in the folder reached.
             if (!final || errno != ENOENT) return fail(errno);
-        } else if (::fstat(entry.fd(), &st) != 0) {
+        } else if (!(entry_id = file_id_of(entry.fd(), &st))) {
             return fail(errno);
         }
         if (entry && S_ISLNK(st.st_mode) && !(final && last == LastPart::keep)) {
-            struct stat folder {};
-            if (::fstat(at.folder.fd(), &folder) != 0) return fail(errno);
-            if (!may_follow_link(st.st_uid, folder.st_uid, folder.st_mode, ::geteuid())) {
+            // The folder the walk is in, noted last.
+            const WayFolder& here = at.way.back();
+            if (!may_follow_link(st.st_uid, here.owner, here.mode, ::geteuid())) {
                 if (why)
                     *why = shown.string()
                            + " is another user's link in a shared folder; it was not followed.";
@@ -227,11 +228,7 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
             const std::optional<std::string> target = read_link(entry.fd());
             if (!target) return fail(errno);
             // Known by what a link made again cannot have: its birth time and its text.
-            at.links.push_back({{at.way.back().id, part},
-                                file_id_of(entry.fd()),
-                                *target,
-                                st.st_uid,
-                                at.way.size() - 1});
+            at.links.push_back({{here.id, part}, entry_id, *target, st.st_uid, at.way.size() - 1});
             if (target->empty()) return fail(ENOENT);
             const std::filesystem::path next(*target);
             if (final && !names_an_entry(next)) return fail(EISDIR);
@@ -249,13 +246,15 @@ std::optional<WalkEnd> walk_path(const std::filesystem::path& path, LastPart las
             at.exists = static_cast<bool>(entry);
             at.entry = st;
             at.entry_handle = std::move(entry);
+            at.entry_file = std::move(entry_id);
             break;
         }
         if (!S_ISDIR(st.st_mode)) return fail(ENOTDIR);
         EntryId place{at.way.back().id, part};   // the folder the walk is in, noted last
         at.folder = std::move(entry);
         at.shown = shown;
-        if (!note_folder(at.way, at.folder, shown, std::move(place))) return fail(errno);
+        at.way.push_back(
+            {shown, st.st_uid, st.st_mode, st.st_gid, std::move(entry_id), std::move(place)});
     }
     if (last == LastPart::folder) {
         at.links_on_way = at.links.size();
@@ -284,7 +283,8 @@ std::optional<WalkEnd> entry_in(const FileHandle& folder, const std::filesystem:
     at.name = name;
     at.entry_handle =
         FileHandle(::openat(folder.fd(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    at.exists = at.entry_handle && ::fstat(at.entry_handle.fd(), &at.entry) == 0;
+    if (at.entry_handle) at.entry_file = file_id_of(at.entry_handle.fd(), &at.entry);
+    at.exists = static_cast<bool>(at.entry_file);
     return at;
 }
 

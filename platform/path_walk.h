@@ -80,6 +80,7 @@ struct WalkEnd {
     bool exists = false;
     struct stat entry {};
     FileHandle entry_handle;
+    FileId entry_file;   // the entry's, from the same look as `entry`
     // The folder that holds the path's own last name, before a link there was followed
     // (the same folder as `folder` where it is no link; for LastPart::folder the folder
     // itself), with its path. A command's outputs beside a linked source go there.

@@ -594,7 +594,9 @@ bool write_file_safely(const WalkEnd& at, std::string_view bytes, std::string* w
                        WrittenFile* written)
 {
     if (std::string no = refusal(at); !no.empty()) return fail(why, std::move(no));
-    return replace_file(at, one_piece(bytes), why, written, {at.exists ? &at.entry : nullptr});
+    Replacing how;
+    how.old = at.exists ? &at.entry : nullptr;
+    return replace_file(at, one_piece(bytes), why, written, how);
 }
 
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,

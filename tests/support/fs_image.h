@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -115,10 +116,13 @@ inline std::string read_all(const std::string& path)
 // thread starts meanwhile see it too. With `point_tmpdir`, TMPDIR names it (so
 // QTemporaryDir and TempFolder make their folders there) until it goes. Only root can
 // make it, and only where the kernel and the tools can: made() is false elsewhere, and
-// why() says what failed, for a test to skip with.
+// why() says what failed, for a test to skip with. `options` are added to the mount's
+// own (for exfat-fuse, "umask=077" mounts it as a desktop mounts a stick: everything
+// the mounting user's, nothing open to others).
 class FsImage {
 public:
-    explicit FsImage(FileSystem kind, bool point_tmpdir = true) : m_kind(kind)
+    explicit FsImage(FileSystem kind, bool point_tmpdir = true, std::string options = {})
+        : m_kind(kind), m_options(std::move(options))
     {
         make();
         if (made() && point_tmpdir) {
@@ -245,7 +249,7 @@ private:
         case FileSystem::ext4:
         case FileSystem::ext4_no_birth_times:
             // A loop device that goes when the file system is unmounted.
-            if (!run({"mount", "-o", "loop", image, m_mounted.string()},
+            if (!run({"mount", "-o", with_options("loop"), image, m_mounted.string()},
                      std::string("the ") + file_system_name(m_kind)
                          + " image could not be mounted (no loop device?)"))
                 return;
@@ -254,7 +258,8 @@ private:
             if (!mount_exfat_fuse(image)) return;
             break;
         case FileSystem::tmpfs:
-            if (::mount("tmpfs", m_mounted.c_str(), "tmpfs", 0, "size=512M") != 0) {
+            if (::mount("tmpfs", m_mounted.c_str(), "tmpfs", 0, with_options("size=512M").c_str())
+                != 0) {
                 m_why = std::string("tmpfs could not be mounted: ") + std::strerror(errno);
                 return;
             }
@@ -286,7 +291,10 @@ private:
             m_why = "no mount.exfat-fuse (package exfat-fuse)";
             return false;
         }
-        m_daemon = fs_image_detail::start({daemon, "-d", loop, m_mounted.string()});
+        std::vector<std::string> argv = {daemon, "-d"};
+        if (!m_options.empty()) argv.insert(argv.end(), {"-o", m_options});
+        argv.insert(argv.end(), {loop, m_mounted.string()});
+        m_daemon = fs_image_detail::start(argv);
         bool up = false;
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (m_daemon > 0 && !up && std::chrono::steady_clock::now() < until) {
@@ -303,6 +311,12 @@ private:
             m_why = "exfat-fuse could not mount " + loop + " (no /dev/fuse?)";
         }
         return up;
+    }
+
+    // A mount's own options, and the test's after them.
+    std::string with_options(const std::string& own) const
+    {
+        return m_options.empty() ? own : own + ',' + m_options;
     }
 
     // The file system now at path() is the kind asked for.
@@ -365,6 +379,7 @@ private:
     static constexpr long fuse_magic = 0x65735546;
 
     FileSystem m_kind;
+    std::string m_options;
     std::filesystem::path m_folder, m_mounted;
     bool m_made = false, m_is_mounted = false, m_tmpdir_pointed = false;
     std::optional<std::string> m_tmpdir;

@@ -450,7 +450,7 @@ TEST_F(EveryEditor, ASaveTakesTheWayToItsFileAsTheWindowLastHadIt)
         const QString leads =
             QStringLiteral(" now leads to ") + QString::fromStdString(written.string());
         ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.messages().join('|').toStdString();
-        const QString& box = dialogs.messages()[0];
+        const QString box = dialogs.messages()[0];
         if (c.others_folder) {
             EXPECT_TRUE(box.startsWith(QStringLiteral("Can not write the file ") + p))
                 << box.toStdString();

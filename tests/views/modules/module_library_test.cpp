@@ -1015,7 +1015,9 @@ TEST_F(ModuleFixture, ALibraryReplacedWhileItLoadsIsLetGoAndTheBoxSaysItsStartUp
         // the module's own, when the file is replaced.
         ASSERT_TRUE(QFile::copy(QStringLiteral(CORVANTIS_TEST_DEP), own + "/" + dep_name));
         const QString next = own + QStringLiteral("/next.so");
-        if (r.replacement) ASSERT_TRUE(QFile::copy(QString::fromUtf8(r.replacement), next));
+        if (r.replacement) {
+            ASSERT_TRUE(QFile::copy(QString::fromUtf8(r.replacement), next));
+        }
         // In a child: a library the loader keeps stays out of the tests' own process.
         const std::optional<std::string> said = corvantis_test::in_child(
             [] { return ::unsetenv("CORVANTIS_TEST_STARTED") == 0; },
