@@ -198,9 +198,10 @@ std::vector<AssemblyOutput> assembly_outputs(const std::filesystem::path& folder
     return out;
 }
 
-std::optional<AssemblyOutput> written_output(const AssemblyTables& assembly, OutputKind kind)
+std::optional<AssemblyOutput> written_output(const std::vector<AssemblyOutput>& written,
+                                             OutputKind kind)
 {
-    for (const AssemblyOutput& o : assembly.written)
+    for (const AssemblyOutput& o : written)
         if (o.kind == kind) return o;
     return std::nullopt;
 }

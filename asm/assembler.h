@@ -190,9 +190,10 @@ std::string_view line_error(const AssemblyListing& assembly, int line);
 std::string opcode_text(const AssemblyListing& assembly, int line);
 std::string error_list_text(const Assembly& assembly, std::size_t i);
 
-// The output of `kind` the last assembly wrote (where, and the file); none when it did
-// not write it.
-std::optional<AssemblyOutput> written_output(const AssemblyTables& assembly, OutputKind kind);
+// The output of `kind` among what an assembly wrote (where, and the file); none when it
+// did not write it.
+std::optional<AssemblyOutput> written_output(const std::vector<AssemblyOutput>& written,
+                                             OutputKind kind);
 
 // Assembles a source text in memory; `interactive` selects the progress texts.
 Assembly assemble_text(std::string_view source, const AssembleOptions& options,

@@ -234,17 +234,13 @@ void AssemblerEditorWindow::assemble_and_load()
     if (!done || done->errors != 0) return;
     // Only what this run wrote is loaded: a refused image (its box told why) may leave
     // another file, or another user's, at its name.
-    const auto written = [&done](assembler::OutputKind kind) {
-        const auto at =
-            std::find_if(done->written.begin(), done->written.end(),
-                         [kind](const assembler::AssemblyOutput& o) { return o.kind == kind; });
-        return at == done->written.end() ? nullptr : &*at;
-    };
-    const assembler::AssemblyOutput* image = written(assembler::OutputKind::image);
+    const std::optional<assembler::AssemblyOutput> image =
+        assembler::written_output(done->written, assembler::OutputKind::image);
     if (!image || !done->at) return;
     // Nothing follows the load: the command ends with it, and its notices take their
     // turn on their own.
-    const assembler::AssemblyOutput* listing = written(assembler::OutputKind::listing);
+    const std::optional<assembler::AssemblyOutput> listing =
+        assembler::written_output(done->written, assembler::OutputKind::listing);
     editor::load_built_image(
         m_shell, shell::qt_path(image->path.string()),
         {{done->at, image->file}, listing ? listing->file : platform::HeldFile{}},

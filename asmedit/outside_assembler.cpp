@@ -157,7 +157,7 @@ std::vector<std::string> remove_stale_outside_outputs(const shell::AssemblyBasis
     for (const QString& path : shell::assembler_output_paths(basis)) {
         const std::string name = shell::byte_path(platform::name_of(path));
         if (!assembler::kept_file(kept_off, basis.reached.folder(), name)
-            && !platform::look_at_output(basis.reached.folder(), name).nothing)
+            && !platform::nothing_in(basis.reached.folder(), name))
             left << path;
     }
     return told;
@@ -178,7 +178,7 @@ OutsideOutcome keep_outside_outputs(const OutsideRun& run, shell::AssemblyBasis 
         return shell::byte_path(platform::name_of(path));
     };
     const auto exists = [&](const QString& path) {
-        return folder && !platform::look_at_output(*folder, file_name(path)).nothing;
+        return folder && !platform::nothing_in(*folder, file_name(path));
     };
     // A file a window holds is taken off the deletions, and so is never written by a
     // run whose outputs go.

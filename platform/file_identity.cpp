@@ -43,8 +43,12 @@ constexpr unsigned statx_mnt_id_unique = 0x4000U;
 // (empty: `dirfd` itself), which `sx` looked at.
 bool keeps_numbers(const struct statx& sx, int dirfd, const std::string& name)
 {
-    const auto ask = [dirfd, &name] {
+    const auto ask = [dirfd, &name, &sx] {
         if (name.empty()) return asked_keeps_numbers(dirfd);
+        // An entry that is no mount's root is on its folder's file system.
+        if (dirfd != AT_FDCWD && (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0
+            && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) == 0)
+            return asked_keeps_numbers(dirfd);
         // A mount at the name is another file system than the folder's.
         const int fd = ::openat(dirfd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) return true;

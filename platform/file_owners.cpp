@@ -23,15 +23,21 @@ bool look_up(Entry& entry, std::vector<char>& buffer, Lookup lookup)
     return error == 0 && found;
 }
 
+// The group `gid`'s entry, its strings in `buffer`; false when there is none.
+bool group_entry(gid_t gid, struct group& g, std::vector<char>& buffer)
+{
+    return look_up(g, buffer, [gid](group* e, char* b, std::size_t n, group** f) {
+        return ::getgrgid_r(gid, e, b, n, f);
+    });
+}
+
 // Whether a user other than `me` lists the group `gid` among theirs, or has it as their
 // own.
 bool has_another_member(gid_t gid, uid_t me)
 {
     std::vector<char> buffer(16384);
     struct group g {};
-    if (look_up(g, buffer, [gid](group* e, char* b, std::size_t n, group** f) {
-            return ::getgrgid_r(gid, e, b, n, f);
-        })) {
+    if (group_entry(gid, g, buffer)) {
         std::vector<char> user_buffer(16384);
         for (char** name = g.gr_mem; name && *name; ++name) {
             struct passwd p {};
@@ -81,10 +87,7 @@ std::string group_name(gid_t gid)
 {
     std::vector<char> buffer(16384);
     struct group g {};
-    if (look_up(g, buffer, [gid](group* e, char* b, std::size_t n, group** f) {
-            return ::getgrgid_r(gid, e, b, n, f);
-        }))
-        return g.gr_name;
+    if (group_entry(gid, g, buffer)) return g.gr_name;
     return std::to_string(gid);
 }
 

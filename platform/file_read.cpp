@@ -57,7 +57,6 @@ FileRead read_bounded(int folder, const std::string& name, std::int64_t limit, b
     }
     r.size = st.st_size;
     r.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    r.mode = st.st_mode & 07777;
     // Another file renamed over it between the look and the open.
     if (expected && !is_file(st, r.file)) {
         ::close(fd);

@@ -70,7 +70,6 @@ struct FileRead {
     std::int64_t modified_ns = 0;   // its time since the epoch, from the open file
     // The file read, by identity, taken from the open file (nothing of it is kept open).
     FileId file;
-    mode_t mode = 0;   // its permission bits
     int error = 0;
     std::string why;   // FileReadEnd::refused: the walk's reason, for the user
     explicit operator bool() const { return end == FileReadEnd::read; }

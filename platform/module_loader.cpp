@@ -208,9 +208,7 @@ std::variant<ReachedLibrary, NoLibrary, QString> reach_library(const std::string
 {
     std::string why;
     bool refused = false;
-    std::vector<WayFolder> way;
-    const std::optional<WalkEnd> at =
-        walk_path(path, LastPart::follow, &why, &refused, nullptr, &way);
+    const std::optional<WalkEnd> at = walk_path(path, LastPart::follow, &why, &refused);
     if (!at) {
         if (!refused && (errno == ENOENT || errno == ENOTDIR)) return NoLibrary{};
         return decoded(why);
@@ -220,11 +218,11 @@ std::variant<ReachedLibrary, NoLibrary, QString> reach_library(const std::string
     FileHandle file(::openat(at->folder.fd(), at->name.c_str(),
                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
-    if (!file || ::fstat(file.fd(), &st) != 0) return QString::fromLocal8Bit(std::strerror(errno));
-    const FileId id = file_id_of(file.fd());
+    const FileId id = file ? file_id_of(file.fd(), &st) : FileId{};
+    if (!id) return QString::fromLocal8Bit(std::strerror(errno));
     if (!same_now(id, file_id_of(*at)))
         return QStringLiteral("it was replaced while it was looked at.");
-    if (const std::optional<QString> unsafe = not_safe(*at, way, st)) return *unsafe;
+    if (const std::optional<QString> unsafe = not_safe(*at, at->way, st)) return *unsafe;
     return ReachedLibrary{std::move(file), id, static_cast<std::uint64_t>(st.st_size), at->shown};
 }
 

@@ -102,7 +102,7 @@ FileId HeldFile::id() const
 FileId file_id_of(const WalkEnd& at)
 {
     if (!at.exists || !at.entry_handle) return {};
-    return at.entry_file ? at.entry_file : file_id_of(at.entry_handle.fd());
+    return at.entry_file;
 }
 
 std::optional<EntryId> entry_id(const FileHandle& folder, const std::string& name)

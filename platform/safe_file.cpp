@@ -154,11 +154,11 @@ int make_temporary(const WalkEnd& at, std::string& name)
     return new_temporary(at.folder.fd(), std::string(temporary_mark), name);
 }
 
-// Whether the temporary `name` in `folder` is still the file open as `fd`: false, errno
-// set, when another entry has taken the temporary's name.
-bool temporary_is(int folder, const std::string& name, int fd)
+// Whether the temporary `name` in `folder` is still `mine`, the file open as its
+// descriptor: false, errno set, when another entry has taken the temporary's name.
+bool temporary_is(int folder, const std::string& name, const FileId& mine)
 {
-    if (same_now(file_id_at(folder, name), file_id_of(fd))) return true;
+    if (same_now(file_id_at(folder, name), mine)) return true;
     errno = EEXIST;
     return false;
 }
@@ -216,7 +216,8 @@ bool replace_file(const WalkEnd& at, const OutputPieces& content, std::string* w
     const bool done = content([fd](std::string_view piece) { return write_all(fd, piece); });
     int error = done ? 0 : (errno != 0 ? errno : EIO);
     struct stat now {};
-    if (done && written && ::fstat(fd, &now) == 0) {
+    const FileId mine = done ? file_id_of(fd, &now) : FileId{};
+    if (mine && written) {
         written->size = static_cast<std::int64_t>(now.st_size);
         written->modified_ms =
             static_cast<std::int64_t>(now.st_mtim.tv_sec) * 1000 + now.st_mtim.tv_nsec / 1000000;
@@ -225,7 +226,7 @@ bool replace_file(const WalkEnd& at, const OutputPieces& content, std::string* w
         // it while the command holds it.
         written->file = HeldFile::of(fd);
     }
-    const bool ours = !done || temporary_is(at.folder.fd(), name, fd);
+    const bool ours = !done || temporary_is(at.folder.fd(), name, mine);
     if (!ours) error = errno != 0 ? errno : EIO;
     if (done && written && !written->file) error = errno != 0 ? errno : EIO;
     const bool whole = done && ours && (!written || written->file);
@@ -379,14 +380,14 @@ bool another_could_replace(const std::vector<WayFolder>& way, const ChangedPlace
 }
 
 // Whether someone other than the user or root could have made the change at `place`,
-// the walk `at` having met the folders `way`: a link or folder that stood there then or
+// as the walk `at` met the folders on its way: a link or folder that stood there then or
 // stands there now is theirs, or a folder on the way to the place (the one entered from
 // it too) is theirs or one they may write, not sticky (in a sticky folder only an
 // entry's owner may change it), or the entry at the file's own name now is theirs where
 // that is the place.
-bool another_could_change(const WalkEnd& at, const std::vector<WayFolder>& way,
-                          const ChangedPlace& place)
+bool another_could_change(const WalkEnd& at, const ChangedPlace& place)
 {
+    const std::vector<WayFolder>& way = at.way;
     const std::size_t bound = place.in_folder ? *place.in_folder + 2 : 1;
     if (open_to_others(way, bound)) return true;
     if (!std::all_of(place.owners.begin(), place.owners.end(), is_own)) return true;
@@ -427,7 +428,7 @@ WayNow judged(const std::filesystem::path& target, const WalkEnd& at, const File
     now.exists = at.exists;
     now.change = place->change;
     now.place = place->shown;
-    if (place->certain && another_could_change(at, at.way, *place)) {
+    if (place->certain && another_could_change(at, *place)) {
         now.end = WayNow::End::refused;
         now.why = target.string() + " now leads to " + at.shown.string()
                   + ": what stands at " + place->shown.string()
@@ -443,6 +444,18 @@ WayNow judged(const std::filesystem::path& target, const WalkEnd& at, const File
     return now;
 }
 
+// write_file_safely at the walk's end `at`; with `own_mode`, the mode for a file put
+// where another user's stands.
+bool write_reached(const WalkEnd& at, std::string_view bytes, std::string* why,
+                   WrittenFile* written, std::optional<mode_t> own_mode = std::nullopt)
+{
+    if (std::string no = refusal(at); !no.empty()) return fail(why, std::move(no));
+    Replacing how;
+    how.old = at.exists ? &at.entry : nullptr;
+    how.own_mode = own_mode;
+    return replace_file(at, one_piece(bytes), why, written, how);
+}
+
 // write_file_safely at `target`, walked once; with `held`, refused where the way to it
 // is not the way it had.
 bool write_walked(const std::filesystem::path& target, std::string_view bytes, std::string* why,
@@ -454,26 +467,11 @@ bool write_walked(const std::filesystem::path& target, std::string_view bytes, s
         WayNow now = judged(target, *at, *held, agreed);
         if (now.end != WayNow::End::kept) return fail(why, std::move(now.why));
     }
-    if (std::string no = refusal(*at); !no.empty()) return fail(why, std::move(no));
     std::optional<mode_t> own_mode;
     if (held && held->exists) own_mode = held->mode;
-    if (!replace_file(*at, one_piece(bytes), why, written,
-                      {at->exists ? &at->entry : nullptr, nullptr, own_mode}))
-        return false;
+    if (!write_reached(*at, bytes, why, written, own_mode)) return false;
     if (written) written->at = ReachedFolder(std::move(*at), target, written->file);
     return true;
-}
-
-// Whether writing at `output` (its entry replaced) changes what `held` names, as the
-// walk of `held` reaches it now.
-bool replaces(const WalkEnd& output, const std::filesystem::path& held)
-{
-    std::optional<WalkEnd> h = walk_path(held, LastPart::follow);
-    // A name the system cannot reach as written ("sub/../p.doc" without sub) is the
-    // file its plain form names.
-    if (!h && held.lexically_normal() != held)
-        h = walk_path(held.lexically_normal(), LastPart::follow);
-    return h && output_replaces(output, *h);
 }
 
 }   // namespace
@@ -527,19 +525,15 @@ OutputLook look_at_output(const std::filesystem::path& target)
     return look;
 }
 
-OutputLook look_at_output(const FileHandle& folder, const std::string& name)
-{
-    OutputLook look;
-    const std::optional<WalkEnd> at = entry_in(folder, {}, name, &look.refusal);
-    if (!at) return look;
-    look.nothing = !at->exists;
-    look.refusal = output_refusal(*at);
-    return look;
-}
-
 bool nothing_at(const std::filesystem::path& path)
 {
     return look_at_output(path).nothing;
+}
+
+bool nothing_in(const FileHandle& folder, const std::string& name)
+{
+    const std::optional<WalkEnd> at = entry_in(folder, {}, name);
+    return at && !at->exists;
 }
 
 bool may_not_replace(const std::filesystem::path& target)
@@ -559,22 +553,27 @@ std::optional<std::filesystem::path> link_target(const std::filesystem::path& pa
     return std::move(at->shown);
 }
 
+bool output_replaces(const WalkEnd& output, const std::filesystem::path& held)
+{
+    std::optional<WalkEnd> h = walk_path(held, LastPart::follow);
+    // A name the system cannot reach as written ("sub/../p.doc" without sub) is the
+    // file its plain form names.
+    if (!h && held.lexically_normal() != held)
+        h = walk_path(held.lexically_normal(), LastPart::follow);
+    return h && output_replaces(output, *h);
+}
+
 bool output_replaces(const std::filesystem::path& output, const std::filesystem::path& held)
 {
     const std::optional<WalkEnd> at = walk_path(output, LastPart::keep);
-    return at && replaces(*at, held);
+    return at && output_replaces(*at, held);
 }
 
 bool output_replaces(const FileHandle& folder, const std::string& name,
                      const std::filesystem::path& held)
 {
     const std::optional<WalkEnd> at = entry_in(folder, {}, name);
-    return at && replaces(*at, held);
-}
-
-bool output_replaces(const WalkEnd& output, const std::filesystem::path& held)
-{
-    return replaces(output, held);
+    return at && output_replaces(*at, held);
 }
 
 bool is_save_temporary_of(std::string_view entry, std::string_view name)
@@ -593,10 +592,7 @@ bool is_save_temporary_of(std::string_view entry, std::string_view name)
 bool write_file_safely(const WalkEnd& at, std::string_view bytes, std::string* why,
                        WrittenFile* written)
 {
-    if (std::string no = refusal(at); !no.empty()) return fail(why, std::move(no));
-    Replacing how;
-    how.old = at.exists ? &at.entry : nullptr;
-    return replace_file(at, one_piece(bytes), why, written, how);
+    return write_reached(at, bytes, why, written);
 }
 
 bool write_file_safely(const std::filesystem::path& target, std::string_view bytes,

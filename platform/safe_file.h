@@ -202,11 +202,11 @@ struct OutputLook {
     std::string refusal;
 };
 OutputLook look_at_output(const std::filesystem::path& target);
-// The same for the entry `name` of the open folder `folder` (the folder a command
-// reached), which is not resolved by name again.
-OutputLook look_at_output(const FileHandle& folder, const std::string& name);
 // Whether nothing stands at `path` (OutputLook::nothing): the one test of "gone".
 bool nothing_at(const std::filesystem::path& path);
+// The same for the entry `name` of the open folder `folder` (the folder a command
+// reached), which is not resolved by name again.
+bool nothing_in(const FileHandle& folder, const std::string& name);
 
 // The file a chain of links ends at (the path itself when it is no link), whether
 // it exists or not, as the walk reached it (walk_path). None, with the reason, when

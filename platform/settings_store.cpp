@@ -114,8 +114,8 @@ Identity identity_of(const std::string& path)
     if (fd < 0) return {};
     struct stat st {};
     Identity id;
-    if (::fstat(fd, &st) == 0)
-        id = {file_id_of(fd), st.st_size,
+    if (const FileId file = file_id_of(fd, &st))
+        id = {file, st.st_size,
               static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
     ::close(fd);
     return id;

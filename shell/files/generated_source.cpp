@@ -114,11 +114,13 @@ GeneratedAssembly assemble_generated_source(AssemblyBasis basis, const QStringLi
                            result.file_messages.end());
     if (mode != 0) return g;
     g.written = written_outputs(result);
-    if (const auto image = assembler::written_output(result, assembler::OutputKind::image)) {
+    if (const auto image =
+            assembler::written_output(result.written, assembler::OutputKind::image)) {
         g.image = qt_path(image->path.string());
         g.image_file = image->file;
     }
-    if (const auto listing = assembler::written_output(result, assembler::OutputKind::listing))
+    if (const auto listing =
+            assembler::written_output(result.written, assembler::OutputKind::listing))
         g.listing_file = listing->file;
     g.outputs = std::move(result.written);
     return g;

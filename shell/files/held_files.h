@@ -23,10 +23,9 @@ namespace shell {
 // 0 is no command.
 using AnswerToken = std::uint64_t;
 
-// A file a command wrote: the name it gave it, and the file it wrote there by identity,
-// taken from the written file itself (platform::WrittenFile::id: its number and birth
-// time, which a new file given the number does not have). A window taking it takes that
-// file and nothing else that stands at the name.
+// A file a command wrote: the name it gave it, and the file it wrote there, held open
+// until the command's hand-over ends, so no new file takes its number meanwhile. A
+// window taking it takes that file and nothing else that stands at the name.
 struct Written {
     QString path;
     platform::HeldFile file;
@@ -43,7 +42,7 @@ using PlannedWrites = std::vector<PlannedWrite>;
 // The names of `writes`.
 QStringList paths_of(const PlannedWrites& writes);
 
-// A window that holds a file by full path, known by its identity.
+// A window that holds a file by full path.
 class FileHolder {
 public:
     // The file; empty while the window holds none.
@@ -91,8 +90,8 @@ public:
     virtual bool may_replace_files(AnswerToken token, const PlannedWrites& writes,
                                    const QString& command) = 0;
     // `written` was written by the command `token`, within the folder `at` it reached:
-    // every window whose file that changed (by identity, never by the path) takes it
-    // there, with or without unsaved edits.
+    // every window whose file that changed (its path walked now beside the output) takes
+    // it there, with or without unsaved edits.
     virtual void file_replaced(const Written& written, const platform::ReachedFolder& at,
                                AnswerToken token) = 0;
     // The command `token` that asked the windows has ended: its answers go, and only

@@ -22,7 +22,7 @@ std::vector<FileHolder*> holding(const WindowRegistry& windows)
 }
 
 // Those whose file writing the output `output` changes: each window's path walked now
-// beside the output, while it is still the way the window had.
+// beside the output.
 std::vector<FileHolder*> holders_of(const WindowRegistry& windows, const platform::WalkEnd& output)
 {
     std::vector<FileHolder*> found = holding(windows);
